@@ -1,0 +1,158 @@
+// The test host: deterministic and in memory. A virtual millisecond clock
+// that the test moves, injected input, scripted answers to message boxes, a
+// record of what the program showed, and a script that runs each time the
+// program finds its message queue empty (once before every frame).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/host/host.h"
+
+namespace host {
+
+class TestHost final : public Host {
+ public:
+  // Only one per process: every test starts from the program-start state of
+  // every module, which a process gives once.
+  TestHost();
+  ~TestHost() override;
+
+  // The script runs before each frame with the number of the turn (0 first).
+  // After maxTurns turns the host asks the window to close and notes it.
+  using Script = std::function<void(int turn)>;
+  void SetScript(Script script, int maxTurns = 10000);
+  int Turns() const { return turns_; }
+  bool RanOutOfTurns() const { return ranOut_; }
+
+  // Clock.
+  void SetClock(std::uint32_t ms) { clock_ = ms; }
+  void AdvanceClock(std::uint32_t ms) { clock_ += ms; }
+  // Each reading of the clock moves it on by this much (for busy waits).
+  void SetClockStep(std::uint32_t ms) { clockStep_ = ms; }
+  std::uint32_t Clock() const { return clock_; }
+
+  // Input, delivered when the program next looks for messages.
+  void Queue(const Event& e) { pending_.push_back(e); }
+  void PressKey(int vk, int scanCode = 0, bool extended = false);
+  void ReleaseKey(int vk, int scanCode = 0, bool extended = false);
+  void TapKey(int vk);
+  void MoveMouse(int x, int y);
+  void PressButton(MouseButton button, int x, int y);
+  void ReleaseButton(MouseButton button, int x, int y);
+  void Click(MouseButton button, int x, int y);
+  void Focus(bool gained);
+  void MoveWindowTo(int clientX, int clientY);
+  void RequestClose();
+
+  // The display the program runs on.
+  DisplayInfo& DisplaySettings() { return display_; }
+  // Full-screen modes the host refuses (any others up to 4096 x 4096 at 16,
+  // 24 or 32 bits are offered).
+  void RefuseFullscreen(int bits) { refusedBits_.push_back(bits); }
+
+  // What the program did with the window.
+  struct WindowRecord {
+    bool open = false;
+    bool everOpened = false;
+    WindowSpec spec;
+    bool visible = false;
+    bool topmost = false;
+    int minimized = 0;
+    int raised = 0;
+    int iconWidth = 0;
+    int iconHeight = 0;
+    bool fullscreen = false;
+    int fullscreenWidth = 0, fullscreenHeight = 0, fullscreenBits = 0;
+  };
+  const WindowRecord& Window() const { return window_; }
+
+  // The visible picture as 32-bit XRGB; PixelAt gives 0x00RRGGBB.
+  int PictureWidth() const { return pictureWidth_; }
+  int PictureHeight() const { return pictureHeight_; }
+  std::uint32_t PixelAt(int x, int y) const;
+  const std::vector<std::uint32_t>& Picture() const { return picture_; }
+  int Presents() const { return presents_; }
+  // Runs after each picture is shown, inside the frame that showed it.
+  void SetOnPresent(std::function<void()> onPresent) { onPresent_ = std::move(onPresent); }
+  int VerticalBlankWaits() const { return vblankWaits_; }
+
+  // Message boxes: each answered from the script, else Ok / Yes.
+  struct Box {
+    std::string text;   // UTF-8
+    std::string title;  // UTF-8
+    Buttons buttons;
+    Icon icon;
+  };
+  void AnswerBoxes(std::vector<Answer> answers);
+  const std::vector<Box>& Boxes() const { return boxes_; }
+  int Beeps() const { return beeps_; }
+
+  bool CursorVisible() const { return cursorVisible_; }
+  std::optional<Rect> CursorConfinement() const { return confinement_; }
+  void SetCursorPosition(int x, int y) { cursorX_ = x; cursorY_ = y; }
+  int WarpCount() const { return warps_; }
+  bool TextInputEnabled() const { return textInput_; }
+
+  // Host.
+  std::uint32_t Milliseconds() override;
+  bool OpenWindow(const WindowSpec& spec) override;
+  void CloseWindow() override;
+  void SetWindowVisible(bool visible) override;
+  void SetWindowTopmost(bool topmost) override { window_.topmost = topmost; }
+  void MinimizeWindow() override { ++window_.minimized; }
+  void RaiseWindow() override { ++window_.raised; }
+  void SetWindowIcon(const std::uint32_t* argb, int width, int height) override;
+  bool EnterFullscreen(int width, int height, int bits) override;
+  void LeaveFullscreen() override { window_.fullscreen = false; }
+  void ShowPicture(const std::uint32_t* xrgb, int pitch, int width, int height) override;
+  void WaitVerticalBlank() override { ++vblankWaits_; }
+  bool PollEvent(Event& event) override;
+  void WaitEvent() override;
+  bool Idle() override;
+  void SetCursorVisible(bool visible) override { cursorVisible_ = visible; }
+  bool CursorPosition(int& x, int& y) override;
+  void WarpCursor(int x, int y) override;
+  void ConfineCursor(const Rect* screenRect) override;
+  void EnableTextInput(bool enable) override { textInput_ = enable; }
+  Answer ShowMessageBox(const std::string& text, const std::string& title, Buttons buttons,
+                        Icon icon) override;
+  void Beep() override { ++beeps_; }
+  DisplayInfo Display() override { return display_; }
+
+ private:
+  void RunScriptTurn();
+
+  std::uint32_t clock_ = 0;
+  std::uint32_t clockStep_ = 0;
+  std::deque<Event> pending_;
+  Script script_;
+  int maxTurns_ = 10000;
+  int turns_ = 0;
+  bool ranOut_ = false;
+  bool turnPending_ = false;  // a turn ran and its events are not through yet
+  DisplayInfo display_;
+  std::vector<int> refusedBits_;
+  WindowRecord window_;
+  std::vector<std::uint32_t> picture_;
+  int pictureWidth_ = 0;
+  int pictureHeight_ = 0;
+  int presents_ = 0;
+  std::function<void()> onPresent_;
+  int vblankWaits_ = 0;
+  std::deque<Answer> answers_;
+  std::vector<Box> boxes_;
+  int beeps_ = 0;
+  bool cursorVisible_ = true;
+  std::optional<Rect> confinement_;
+  int cursorX_ = 0;
+  int cursorY_ = 0;
+  int warps_ = 0;
+  bool textInput_ = true;
+};
+
+}  // namespace host

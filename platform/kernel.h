@@ -1,0 +1,58 @@
+// Process, mutex, module path, memory, resource and file services.
+#pragma once
+
+#include <cstdio>
+
+#include "platform/win_types.h"
+
+constexpr DWORD ERROR_SUCCESS = 0;
+constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
+constexpr DWORD ERROR_ACCESS_DENIED = 5;
+constexpr DWORD ERROR_INVALID_HANDLE = 6;
+constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
+constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
+constexpr DWORD ERROR_ALREADY_EXISTS = 183;
+constexpr DWORD ERROR_NOT_OWNER = 288;
+constexpr DWORD ERROR_RESOURCE_NOT_FOUND = 1814;
+
+constexpr int MAX_PATH = 260;
+
+struct SECURITY_ATTRIBUTES;
+
+HANDLE CreateMutexA(SECURITY_ATTRIBUTES* attributes, BOOL initialOwner, LPCSTR name);
+BOOL ReleaseMutex(HANDLE mutex);
+BOOL CloseHandle(HANDLE handle);
+DWORD GetLastError();
+void SetLastError(DWORD error);
+
+DWORD GetModuleFileNameA(HMODULE module, LPSTR fileName, DWORD size);
+UINT GetWindowsDirectoryA(LPSTR buffer, UINT size);
+
+// Global memory.
+constexpr UINT GMEM_FIXED = 0x0000;
+constexpr UINT GMEM_ZEROINIT = 0x0040;
+constexpr UINT GPTR = GMEM_FIXED | GMEM_ZEROINIT;
+HGLOBAL GlobalAlloc(UINT flags, std::size_t bytes);
+HGLOBAL GlobalFree(HGLOBAL mem);
+
+// String helpers of the ANSI API.
+LPSTR lstrcpyA(LPSTR dest, LPCSTR src);
+int lstrlenA(LPCSTR s);
+int lstrcmpA(LPCSTR a, LPCSTR b);
+
+// Executable resources. Types and names are texts, or small integers made
+// with MAKEINTRESOURCEA.
+#define RT_BITMAP MAKEINTRESOURCEA(2)
+#define RT_ICON MAKEINTRESOURCEA(3)
+#define RT_RCDATA MAKEINTRESOURCEA(10)
+#define RT_GROUP_ICON MAKEINTRESOURCEA(14)
+HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type);
+HGLOBAL LoadResource(HMODULE module, HRSRC resource);
+LPVOID LockResource(HGLOBAL data);
+DWORD SizeofResource(HMODULE module, HRSRC resource);
+
+// The C runtime's file open over Windows paths: backslashes, code page 932
+// names, case-insensitive lookup, and a "t" mode whose reads take CR LF as a
+// line end. Returns a standard stream, or null with errno set.
+std::FILE* OpenStream(const char* path, const char* mode);
