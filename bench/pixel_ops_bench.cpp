@@ -1,0 +1,275 @@
+// The pixel loops on an 800x600 back surface, in 5-6-5 and 32-bit XRGB. The
+// cases, images and positions are those of the peer baseline
+// (shared/bench/peer), named "<case>/<format>" after its rows, so that the
+// two can be read side by side; the unit is destination pixels per second
+// (items_per_second), keyed blits counting every pixel of the source.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/pixel_ops.h"
+
+namespace {
+
+using plat::PixelBuffer;
+using plat::PixelLayout;
+
+constexpr int W = 800, H = 600;
+constexpr int kSprites = 80, kSprite = 40;
+constexpr int kSmallW = 200, kSmallH = 150;
+
+std::uint32_t Hash32(std::uint32_t x) {
+  x ^= x >> 16;
+  x *= 0x7feb352dU;
+  x ^= x >> 15;
+  x *= 0x846ca68bU;
+  x ^= x >> 16;
+  return x;
+}
+
+struct FreeDeleter {
+  void operator()(std::uint8_t* p) const { std::free(p); }
+};
+
+struct Image {
+  std::unique_ptr<std::uint8_t, FreeDeleter> memory;
+  PixelBuffer buf;
+
+  Image(PixelLayout layout, int w, int h) {
+    buf.layout = layout;
+    buf.width = w;
+    buf.height = h;
+    buf.pitch = w * plat::BytesPerPixel(layout);
+    std::size_t size = (static_cast<std::size_t>(buf.pitch) * h + 63) / 64 * 64;
+    memory.reset(static_cast<std::uint8_t*>(std::aligned_alloc(64, size)));
+    buf.data = memory.get();
+  }
+  std::size_t Bytes() const { return static_cast<std::size_t>(buf.pitch) * buf.height; }
+  RECT All() const { return {0, 0, buf.width, buf.height}; }
+};
+
+// Every channel at least 32, so that no colour maps to the key (0).
+std::uint32_t Colour(PixelLayout layout, int r, int g, int b) {
+  return plat::ColorToPixel(layout, RGB(32 + (r & 0xff) % 224, 32 + (g & 0xff) % 224,
+                                        32 + (b & 0xff) % 224));
+}
+
+struct Scene {
+  PixelLayout layout;
+  Image dst, bg, key, sprite, small, previous;
+  plat::OpaqueRuns keyRuns, spriteRuns;
+  POINT at[kSprites];
+  std::uint32_t fillColour, rectColour;
+  double keyFraction = 0, spriteKeyFraction = 0;  // the peer's 29.6 % and 26.0 %
+
+  explicit Scene(PixelLayout l)
+      : layout(l), dst(l, W, H), bg(l, W, H), key(l, W, H), sprite(l, kSprite, kSprite),
+        small(l, kSmallW, kSmallH), previous(l, W, H) {
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        std::uint32_t h = Hash32(static_cast<std::uint32_t>(y * W + x));
+        plat::WritePixel(bg.buf, x, y,
+                         Colour(l, x * 255 / (W - 1) + (h & 7), y * 255 / (H - 1),
+                                (x ^ y) + (h >> 8 & 15)));
+        plat::WritePixel(previous.buf, x, y, Colour(l, 200 - y / 3, x / 4, 90 + (h & 31)));
+        // 16x8 blocks, about 30 % of them key.
+        bool isKey = Hash32(static_cast<std::uint32_t>((y / 8) * 1000 + x / 16) * 2654435761u) %
+                         100 < 30;
+        plat::WritePixel(key.buf, x, y, isKey ? 0 : Colour(l, x * 7, y * 5, x + y + (h & 15)));
+        keyFraction += isKey;
+      }
+    keyFraction /= W * H;
+    // A disc: the corners outside radius 19.5 are key.
+    for (int y = 0; y < kSprite; ++y)
+      for (int x = 0; x < kSprite; ++x) {
+        double dx = x - 19.5, dy = y - 19.5;
+        bool isKey = dx * dx + dy * dy > 19.5 * 19.5;
+        plat::WritePixel(sprite.buf, x, y,
+                         isKey ? 0 : Colour(l, 40 + x * 5, 200 - y * 4, 60 + (x ^ y) * 3));
+        spriteKeyFraction += isKey;
+      }
+    spriteKeyFraction /= kSprite * kSprite;
+    for (int y = 0; y < kSmallH; ++y)
+      for (int x = 0; x < kSmallW; ++x)
+        plat::WritePixel(small.buf, x, y,
+                         Colour(l, ((x / 10 + y / 10) & 1) ? 220 : 20 + x, y, x + y));
+    for (int k = 0; k < kSprites; ++k)
+      at[k] = {20 + (k % 10) * 76 + (k * 7) % 13, 10 + (k / 10) * 72 + (k * 5) % 11};
+    fillColour = plat::ColorToPixel(l, RGB(0x20, 0x60, 0xa0));
+    rectColour = plat::ColorToPixel(l, RGB(0xf0, 0x30, 0x10));
+    // The surface keeps these between blits; building them is not a blit.
+    keyRuns.Build(key.buf, 0, 1);
+    spriteRuns.Build(sprite.buf, 0, 1);
+  }
+
+  // A defined starting picture for every case.
+  void Reset() { std::memcpy(dst.buf.data, previous.buf.data, dst.Bytes()); }
+};
+
+Scene& SceneFor(PixelLayout layout) {
+  static Scene s565(PixelLayout::Rgb565);
+  static Scene s8888(PixelLayout::Xrgb8888);
+  return layout == PixelLayout::Rgb565 ? s565 : s8888;
+}
+
+void Check(benchmark::State& state, bool ok) {
+  if (!ok) state.SkipWithError("pixel operation refused its arguments");
+}
+
+void Fill(benchmark::State& state, PixelLayout l) {
+  Scene& s = SceneFor(l);
+  s.Reset();
+  const RECT all = s.dst.All();
+  for (auto _ : state) {
+    Check(state, plat::FillPixels(s.dst.buf, all, s.fillColour));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * W * H);
+}
+
+void BlitOpaque(benchmark::State& state, PixelLayout l) {
+  Scene& s = SceneFor(l);
+  s.Reset();
+  const RECT all = s.bg.All();
+  for (auto _ : state) {
+    Check(state, plat::CopyPixels(s.dst.buf, 0, 0, s.bg.buf, all));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * W * H);
+}
+
+void BlitKeyFull(benchmark::State& state, PixelLayout l, bool withRuns) {
+  Scene& s = SceneFor(l);
+  s.Reset();
+  const RECT all = s.key.All();
+  const plat::OpaqueRuns* runs = withRuns ? &s.keyRuns : nullptr;
+  for (auto _ : state) {
+    Check(state, plat::CopyPixelsKeyed(s.dst.buf, 0, 0, s.key.buf, all, 0, runs));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * W * H);
+  state.counters["key_fraction"] = s.keyFraction;
+}
+
+void Sprites(Scene& s, const plat::OpaqueRuns* runs) {
+  const RECT all = s.sprite.All();
+  for (const POINT& p : s.at) plat::CopyPixelsKeyed(s.dst.buf, p.x, p.y, s.sprite.buf, all, 0, runs);
+}
+
+void SpritesKey(benchmark::State& state, PixelLayout l, bool withRuns) {
+  Scene& s = SceneFor(l);
+  s.Reset();
+  Check(state, s.spriteRuns.Fits(s.sprite.buf, 0));
+  const plat::OpaqueRuns* runs = withRuns ? &s.spriteRuns : nullptr;
+  for (auto _ : state) {
+    Sprites(s, runs);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kSprites * kSprite * kSprite);
+  state.counters["key_fraction"] = s.spriteKeyFraction;
+}
+
+// One frame of the game's shape: clear, background, 80 sprites, a rectangle.
+void GameFrame(benchmark::State& state, PixelLayout l) {
+  Scene& s = SceneFor(l);
+  s.Reset();
+  const RECT all = s.dst.All(), rect{390, 290, 410, 310};
+  for (auto _ : state) {
+    plat::FillPixels(s.dst.buf, all, 0);
+    plat::CopyPixels(s.dst.buf, 0, 0, s.bg.buf, all);
+    Sprites(s, &s.spriteRuns);
+    plat::FillPixels(s.dst.buf, rect, s.rectColour);
+    benchmark::ClobberMemory();
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                             benchmark::Counter::kIsRate);
+  state.SetItemsProcessed(state.iterations() * 1088400);
+}
+
+void BlitScaled(benchmark::State& state, PixelLayout l) {
+  Scene& s = SceneFor(l);
+  s.Reset();
+  const RECT all = s.dst.All(), from = s.small.All();
+  for (auto _ : state) {
+    Check(state, plat::StretchPixels(s.dst.buf, all, all, s.small.buf, from, false, 0));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * W * H);
+}
+
+void ConvertToXrgb(benchmark::State& state, PixelLayout l) {
+  Scene& s = SceneFor(l);
+  s.Reset();
+  Image out(PixelLayout::Xrgb8888, W, H);
+  auto* o = reinterpret_cast<std::uint32_t*>(out.buf.data);
+  const RECT all = s.dst.All();
+  for (auto _ : state) {
+    Check(state, plat::ConvertToXrgb8888(o, out.buf.pitch, s.dst.buf, all));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * W * H);
+}
+
+// What a surface pays when the pixels of a keyed source change.
+void BuildRuns(benchmark::State& state, PixelLayout l) {
+  Scene& s = SceneFor(l);
+  plat::OpaqueRuns runs;
+  std::uint64_t generation = 1;
+  for (auto _ : state) {
+    runs.Build(s.key.buf, 0, ++generation);
+    benchmark::DoNotOptimize(runs.RowBegin(H - 1));
+  }
+  state.SetItemsProcessed(state.iterations() * W * H);
+}
+
+// The bandwidth limits, measured in this process too.
+void Memcpy(benchmark::State& state, PixelLayout l) {
+  Scene& s = SceneFor(l);
+  for (auto _ : state) {
+    std::memcpy(s.dst.buf.data, s.bg.buf.data, s.dst.Bytes());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * W * H);
+}
+
+void Memset(benchmark::State& state, PixelLayout l) {
+  Scene& s = SceneFor(l);
+  for (auto _ : state) {
+    std::memset(s.dst.buf.data, 0x5a, s.dst.Bytes());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * W * H);
+}
+
+const bool registered = [] {
+  struct Format {
+    const char* name;
+    PixelLayout layout;
+  };
+  for (Format f : {Format{"rgb565", PixelLayout::Rgb565}, Format{"xrgb8888", PixelLayout::Xrgb8888}}) {
+    const std::string n = f.name;
+    const PixelLayout l = f.layout;
+    benchmark::RegisterBenchmark(("fill/" + n).c_str(), Fill, l);
+    benchmark::RegisterBenchmark(("blit_opaque/" + n).c_str(), BlitOpaque, l);
+    benchmark::RegisterBenchmark(("blit_key_full/" + n).c_str(), BlitKeyFull, l, true);
+    benchmark::RegisterBenchmark(("blit_key_full/" + n + "/no_runs").c_str(), BlitKeyFull, l,
+                                 false);
+    benchmark::RegisterBenchmark(("sprites_key_80x40x40/" + n).c_str(), SpritesKey, l, true);
+    benchmark::RegisterBenchmark(("sprites_key_80x40x40/" + n + "/no_runs").c_str(), SpritesKey,
+                                 l, false);
+    benchmark::RegisterBenchmark(("game_frame/" + n).c_str(), GameFrame, l);
+    benchmark::RegisterBenchmark(("blit_scaled_200x150_to_800x600/" + n).c_str(), BlitScaled, l);
+    if (l == PixelLayout::Rgb565)
+      benchmark::RegisterBenchmark(("convert_to_xrgb8888/" + n).c_str(), ConvertToXrgb, l);
+    benchmark::RegisterBenchmark(("opaque_runs_build/" + n).c_str(), BuildRuns, l);
+    benchmark::RegisterBenchmark(("memcpy/" + n).c_str(), Memcpy, l);
+    benchmark::RegisterBenchmark(("memset/" + n).c_str(), Memset, l);
+  }
+  return true;
+}();
+
+}  // namespace

@@ -1,0 +1,219 @@
+// Clipped blits, stretched blits on both paths, fills and shading.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "draw/zuDraw.h"
+#include "support/display.h"
+#include "support/program.h"
+
+namespace {
+
+// A source object whose pixel (x, y) holds x + 1 in its low bits and y in its
+// high ones, so that a blit shows which source pixel landed where.
+int MakeRuler(int width, int height) {
+  int index = zuDraw::CreateObject(width, height, 2);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      SetSurfacePixel(DrawObjectTable[index].surface, x, y, static_cast<std::uint32_t>((y << 8) | (x + 1)));
+  return index;
+}
+
+// The source column that landed at (x, y) of the back surface, or -1.
+int SourceColumnAt(int x, int y) {
+  std::uint32_t v = BackPixel(x, y);
+  return v == 0 ? -1 : static_cast<int>(v & 0xFF) - 1;
+}
+
+class Blits : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(OpenDisplay(), 1);
+    zuDraw::ClearScreen();
+  }
+  Program p;
+};
+
+struct ClipCase {
+  const char* what;
+  RECT clip;
+  int x, y;
+  RECT source;
+  int firstX, lastX;      // destination columns drawn, or -1 for nothing
+  int firstColumn;        // source column at firstX
+  int firstY, lastY;      // destination rows drawn
+};
+
+TEST_F(Blits, ClipAgainstClipRectOnEveryEdge) {
+  int ruler = MakeRuler(100, 50);
+  const ClipCase cases[] = {
+      {"sticking out left", {0, 0, 50, 600}, -10, 0, {0, 0, 100, 10}, 0, 49, 10, 0, 9},
+      {"inside", {0, 0, 800, 600}, 5, 7, {20, 0, 30, 3}, 5, 14, 20, 7, 9},
+      {"out on both sides", {10, 10, 40, 20}, 0, 0, {0, 0, 100, 50}, 10, 39, 10, 10, 19},
+      {"past the right edge", {0, 0, 800, 600}, 780, 0, {0, 0, 100, 2}, 780, 799, 0, 0, 1},
+      {"wholly left of the clip", {200, 0, 800, 600}, 0, 0, {0, 0, 100, 5}, -1, -1, 0, 0, 0},
+      {"ending at the clip edge", {100, 0, 800, 600}, 0, 0, {0, 0, 100, 5}, -1, -1, 0, 0, 0},
+      {"above the top", {0, 100, 800, 600}, 3, 90, {0, 0, 4, 20}, 3, 6, 0, 100, 109},
+  };
+  for (const ClipCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    zuDraw::ClearScreen();
+    zuDraw::SetClipRect(c.clip.left, c.clip.top, c.clip.right, c.clip.bottom);
+    zuDraw::BlitOpaque(c.x, c.y, ruler, c.source.left, c.source.top, c.source.right, c.source.bottom);
+    zuDraw::SetClipRect(0, 0, 800, 600);
+    int first = -1, last = -1, top = -1, bottom = -1;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 800; ++x)
+        if (BackPixel(x, y) != 0) {
+          if (first < 0 || x < first) first = x;
+          if (x > last) last = x;
+          if (top < 0) top = y;
+          bottom = y;
+        }
+    EXPECT_EQ(first, c.firstX);
+    EXPECT_EQ(last, c.lastX);
+    if (c.firstX >= 0) {
+      EXPECT_EQ(SourceColumnAt(c.firstX, top), c.firstColumn);
+      EXPECT_EQ(top, c.firstY);
+      EXPECT_EQ(bottom, c.lastY);
+    }
+  }
+}
+
+TEST_F(Blits, ABlitOntoAnObjectIsClippedByClipRectNotByTheObject) {
+  int ruler = MakeRuler(30, 4);
+  int target = zuDraw::CreateObject(50, 10, 2);
+  zuDraw::ClearObject(target);
+  zuDraw::SetClipRect(0, 0, 20, 600);
+  zuDraw::BlitOpaqueToObject(target, 5, 0, ruler, 0, 0, 30, 4);
+  EXPECT_EQ(ObjectPixel(target, 5, 0), 1u);
+  EXPECT_EQ(ObjectPixel(target, 19, 0), 15u);
+  EXPECT_EQ(ObjectPixel(target, 20, 0), 0u);  // ClipRect ends it, though the object goes on
+  // The object is smaller than ClipRect: the part beyond it is dropped, not written.
+  zuDraw::SetClipRect(0, 0, 800, 600);
+  zuDraw::BlitOpaqueToObject(target, 40, 8, ruler, 0, 0, 30, 4);
+  EXPECT_EQ(ObjectPixel(target, 49, 9), static_cast<std::uint32_t>((1 << 8) | 10));
+}
+
+TEST_F(Blits, KeyedBlitsSkipTheKeyEveryTime) {
+  p.WriteFile("A/G/s.bmp", Bmp24(4, 1, [](int x, int) { return x % 2 ? 0u : 0xFFFFFFu; }));
+  int sprite = zuDraw::LoadObject("s.bmp", 2);
+  zuDraw::FillRect(0, 0, 100, 10, 0x1234);
+  // Drawn several times so that the opaque runs of the picture are used too.
+  for (int i = 0; i < 5; ++i) zuDraw::BlitKeyed(i * 10, 0, sprite, 0, 0, 4, 1);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(BackPixel(i * 10 + 0, 0), 0xFFFFu);
+    EXPECT_EQ(BackPixel(i * 10 + 1, 0), 0x1234u);
+    EXPECT_EQ(BackPixel(i * 10 + 2, 0), 0xFFFFu);
+  }
+  // Changing the key is seen at once.
+  zuDraw::SetColorKey(sprite, RGB(255, 255, 255));
+  zuDraw::FillRect(0, 2, 10, 3, 0x1234);
+  zuDraw::BlitKeyed(0, 2, sprite, 0, 0, 4, 1);
+  EXPECT_EQ(BackPixel(0, 2), 0x1234u);
+  EXPECT_EQ(BackPixel(1, 2), 0u);
+}
+
+struct StretchCase {
+  const char* name;
+  bool deviceStretches;
+};
+
+class Stretch : public ::testing::TestWithParam<StretchCase> {};
+
+TEST_P(Stretch, ScalesTheSourceRectangleToTheAskedSize) {
+  Program p;
+  p.host.DisplaySettings().canStretch = GetParam().deviceStretches;
+  ASSERT_EQ(OpenDisplay(), 1);
+  EXPECT_EQ(CanStretchBlt, GetParam().deviceStretches ? 1 : 0);
+  int ruler = MakeRuler(10, 10);
+  zuDraw::ClearScreen();
+  zuDraw::StretchBlitOpaque(100, 50, ruler, 2, 0, 6, 2, 8, 6);  // 4 x 2 to 8 x 6
+  EXPECT_EQ(SourceColumnAt(100, 50), 2);
+  EXPECT_EQ(SourceColumnAt(101, 50), 2);
+  EXPECT_EQ(SourceColumnAt(107, 55), 5);
+  EXPECT_EQ(BackPixel(107, 55) >> 8, 1u);
+  EXPECT_EQ(BackPixel(108, 50), 0u);
+  EXPECT_EQ(BackPixel(100, 56), 0u);
+  // Keyed: black pixels of the source stay out.
+  SetSurfacePixel(DrawObjectTable[ruler].surface, 3, 0, 0);
+  zuDraw::FillRectWhite(200, 0, 220, 10);
+  zuDraw::StretchBlitKeyed(200, 0, ruler, 2, 0, 6, 1, 8, 2);
+  EXPECT_EQ(SourceColumnAt(200, 0), 2);
+  EXPECT_EQ(BackPixel(202, 0), 0xFFFFu);
+  EXPECT_EQ(BackPixel(203, 1), 0xFFFFu);
+  EXPECT_EQ(SourceColumnAt(204, 0), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, Stretch,
+                         ::testing::Values(StretchCase{"Device", true}, StretchCase{"Gdi", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StretchGdi, CannotGrowPastTheScratchObject) {
+  Program p;
+  p.host.DisplaySettings().canStretch = false;
+  ASSERT_EQ(OpenDisplay(400, 300, 1), 1);
+  int ruler = MakeRuler(4, 4);
+  zuDraw::ClearScreen();
+  zuDraw::StretchBlitOpaque(0, 0, ruler, 0, 0, 4, 4, 800, 600);
+  // Drawn through object 0, which is the screen's size: the rest is cut.
+  EXPECT_EQ(SourceColumnAt(399, 299), 1);
+}
+
+TEST_F(Blits, FillsColourTheirRectanglesWithoutClipRect) {
+  zuDraw::SetClipRect(100, 100, 200, 200);
+  zuDraw::FillRect(0, 0, 10, 10, 0x12345);  // only the low 16 bits
+  EXPECT_EQ(BackPixel(9, 9), 0x2345u);
+  EXPECT_EQ(BackPixel(10, 9), 0u);
+  zuDraw::FillScreenWhite();
+  EXPECT_EQ(BackPixel(799, 599), 0xFFFFu);
+  zuDraw::ClearRect(0, 0, 2, 2);
+  EXPECT_EQ(BackPixel(1, 1), 0u);
+  EXPECT_EQ(BackPixel(2, 1), 0xFFFFu);
+  zuDraw::FillScreenWhite();
+  zuDraw::ClearFrame(10, 10, 11, 20);  // one column
+  EXPECT_EQ(BackPixel(10, 10), 0u);
+  EXPECT_EQ(BackPixel(10, 19), 0u);
+  EXPECT_EQ(BackPixel(10, 20), 0xFFFFu);
+  EXPECT_EQ(BackPixel(11, 15), 0xFFFFu);
+  zuDraw::ClearFrame(50, 50, 60, 60);
+  EXPECT_EQ(BackPixel(55, 50), 0u);
+  EXPECT_EQ(BackPixel(55, 59), 0u);
+  EXPECT_EQ(BackPixel(59, 55), 0u);
+  EXPECT_EQ(BackPixel(55, 55), 0xFFFFu);
+  zuDraw::ClearScreen();
+  EXPECT_EQ(BackPixel(400, 300), 0u);
+  int object = zuDraw::CreateObject(3, 3, 2);
+  SetSurfacePixel(DrawObjectTable[object].surface, 2, 2, 7);
+  EXPECT_EQ(zuDraw::ClearObject(object), DD_OK);
+  EXPECT_EQ(ObjectPixel(object, 2, 2), 0u);
+}
+
+TEST_F(Blits, ShadeRectAveragesWithTheColourWithoutCarries) {
+  zuDraw::ClearScreen();
+  EXPECT_EQ(zuDraw::ShadeRect(0, 0, 4, 4, 0xFFFF), 1);
+  EXPECT_EQ(BackPixel(0, 0), 0x7BEFu);
+  zuDraw::ShadeRect(0, 0, 4, 4, 0xFFFF);
+  EXPECT_EQ(BackPixel(3, 3), 0xB5D6u);
+  EXPECT_EQ(BackPixel(4, 3), 0u);
+  zuDraw::FillScreenWhite();
+  zuDraw::SetClipRect(0, 0, 10, 10);
+  zuDraw::ShadeRect(5, 5, 50, 50, 0);  // colour 0 halves; clamped to ClipRect
+  EXPECT_EQ(BackPixel(9, 9), 0x7BEFu);
+  EXPECT_EQ(BackPixel(10, 9), 0xFFFFu);
+  EXPECT_EQ(zuDraw::ShadeRect(20, 20, 30, 30, 0), 1);  // nothing left after the clamp
+}
+
+TEST(ShadeRect, WorksOnThirtyTwoBitPixelsToo) {
+  Program p;
+  p.host.DisplaySettings().desktopBits = 32;
+  ASSERT_EQ(OpenDisplay(), 1);
+  zuDraw::ClearScreen();
+  zuDraw::ShadeRect(0, 0, 2, 2, 0xFFFFFF);
+  EXPECT_EQ(BackPixel(1, 1), 0x7F7F7Fu);
+  zuDraw::ShadeRect(0, 0, 2, 2, 0x00FF00);
+  EXPECT_EQ(BackPixel(1, 1), 0x3FBE3Fu);
+  EXPECT_EQ(BackPixel(2, 1), 0u);
+}
+
+}  // namespace
