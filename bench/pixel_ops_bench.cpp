@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "peer_scene.h"
 #include "platform/pixel_ops.h"
 
 namespace {
@@ -18,18 +19,10 @@ namespace {
 using plat::PixelBuffer;
 using plat::PixelLayout;
 
-constexpr int W = 800, H = 600;
-constexpr int kSprites = 80, kSprite = 40;
-constexpr int kSmallW = 200, kSmallH = 150;
-
-std::uint32_t Hash32(std::uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352dU;
-  x ^= x >> 15;
-  x *= 0x846ca68bU;
-  x ^= x >> 16;
-  return x;
-}
+using bench::H;
+using bench::kSprite;
+using bench::kSprites;
+using bench::W;
 
 struct FreeDeleter {
   void operator()(std::uint8_t* p) const { std::free(p); }
@@ -52,12 +45,6 @@ struct Image {
   RECT All() const { return {0, 0, buf.width, buf.height}; }
 };
 
-// Every channel at least 32, so that no colour maps to the key (0).
-std::uint32_t Colour(PixelLayout layout, int r, int g, int b) {
-  return plat::ColorToPixel(layout, RGB(32 + (r & 0xff) % 224, 32 + (g & 0xff) % 224,
-                                        32 + (b & 0xff) % 224));
-}
-
 struct Scene {
   PixelLayout layout;
   Image dst, bg, key, sprite, small, previous;
@@ -68,37 +55,13 @@ struct Scene {
 
   explicit Scene(PixelLayout l)
       : layout(l), dst(l, W, H), bg(l, W, H), key(l, W, H), sprite(l, kSprite, kSprite),
-        small(l, kSmallW, kSmallH), previous(l, W, H) {
-    for (int y = 0; y < H; ++y)
-      for (int x = 0; x < W; ++x) {
-        std::uint32_t h = Hash32(static_cast<std::uint32_t>(y * W + x));
-        plat::WritePixel(bg.buf, x, y,
-                         Colour(l, x * 255 / (W - 1) + (h & 7), y * 255 / (H - 1),
-                                (x ^ y) + (h >> 8 & 15)));
-        plat::WritePixel(previous.buf, x, y, Colour(l, 200 - y / 3, x / 4, 90 + (h & 31)));
-        // 16x8 blocks, about 30 % of them key.
-        bool isKey = Hash32(static_cast<std::uint32_t>((y / 8) * 1000 + x / 16) * 2654435761u) %
-                         100 < 30;
-        plat::WritePixel(key.buf, x, y, isKey ? 0 : Colour(l, x * 7, y * 5, x + y + (h & 15)));
-        keyFraction += isKey;
-      }
-    keyFraction /= W * H;
-    // A disc: the corners outside radius 19.5 are key.
-    for (int y = 0; y < kSprite; ++y)
-      for (int x = 0; x < kSprite; ++x) {
-        double dx = x - 19.5, dy = y - 19.5;
-        bool isKey = dx * dx + dy * dy > 19.5 * 19.5;
-        plat::WritePixel(sprite.buf, x, y,
-                         isKey ? 0 : Colour(l, 40 + x * 5, 200 - y * 4, 60 + (x ^ y) * 3));
-        spriteKeyFraction += isKey;
-      }
-    spriteKeyFraction /= kSprite * kSprite;
-    for (int y = 0; y < kSmallH; ++y)
-      for (int x = 0; x < kSmallW; ++x)
-        plat::WritePixel(small.buf, x, y,
-                         Colour(l, ((x / 10 + y / 10) & 1) ? 220 : 20 + x, y, x + y));
-    for (int k = 0; k < kSprites; ++k)
-      at[k] = {20 + (k % 10) * 76 + (k * 7) % 13, 10 + (k / 10) * 72 + (k * 5) % 11};
+        small(l, bench::kSmallW, bench::kSmallH), previous(l, W, H) {
+    bench::PaintBackground(bg.buf);
+    bench::PaintPrevious(previous.buf);
+    keyFraction = bench::PaintKeyed(key.buf);
+    spriteKeyFraction = bench::PaintSprite(sprite.buf);
+    bench::PaintSmall(small.buf);
+    for (int k = 0; k < kSprites; ++k) at[k] = bench::SpritePosition(k);
     fillColour = plat::ColorToPixel(l, RGB(0x20, 0x60, 0xa0));
     rectColour = plat::ColorToPixel(l, RGB(0xf0, 0x30, 0x10));
     // The surface keeps these between blits; building them is not a blit.
