@@ -567,9 +567,15 @@ FontEngine*& CurrentEngine() {
 }
 
 // Engines are never destroyed: fonts they resolved stay in use.
+FontEngine* NewEngine(const char* folder) {
+  static auto* engines = new std::vector<FontEngine*>;
+  engines->push_back(new FontEngine(folder));
+  return engines->back();
+}
+
 FontEngine& Engine() {
   FontEngine*& engine = CurrentEngine();
-  if (!engine) engine = new FontEngine(nullptr);
+  if (!engine) engine = NewEngine(nullptr);
   return *engine;
 }
 
@@ -823,6 +829,6 @@ bool DrawTextLine(const TextPaint& paint, const FontInstance& font, int x, int y
   return DrawTurned(paint, font, x, y, text, marked);
 }
 
-void UseFontFolder(const char* folder) { CurrentEngine() = new FontEngine(folder); }
+void UseFontFolder(const char* folder) { CurrentEngine() = NewEngine(folder); }
 
 }  // namespace plat

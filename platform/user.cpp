@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -305,18 +306,22 @@ RECT FrameOf(DWORD style) {
   return {0, 0, 0, 0};
 }
 
+// Icons of resources are shared: loading one again gives the same handle,
+// and it lives as long as the program.
 HICON IconFromResource(const char* name) {
   const ResourceEntry* e = FindResourceEntry("ICON", name);
   if (!e) return nullptr;
+  static std::map<const ResourceEntry*, std::unique_ptr<HICON__>> loaded;
+  if (auto it = loaded.find(e); it != loaded.end()) return it->second.get();
   DecodedBitmap image;
   bool withHeader = e->size >= 2 && e->data[0] == 'B' && e->data[1] == 'M';
   if (!DecodeBmp(e->data, e->size, image, withHeader)) return nullptr;
-  auto* icon = new HICON__;
+  auto icon = std::make_unique<HICON__>();
   icon->width = image.width;
   icon->height = image.height;
   icon->argb.resize(image.pixels.size());
   for (std::size_t i = 0; i < image.pixels.size(); ++i) icon->argb[i] = 0xFF000000u | image.pixels[i];
-  return icon;
+  return (loaded[e] = std::move(icon)).get();
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ packages="
   g++ cmake ninja-build pkg-config make
   libsdl2-dev libfreetype-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-ipafont-gothic fonts-ipafont-mincho xfonts-base
+  fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core xfonts-base
 "
 
 missing=""

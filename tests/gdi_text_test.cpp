@@ -484,7 +484,8 @@ TEST(GdiFontMapping, DefaultNamesAndFontconfigNames) {
   EXPECT_EQ(Resolved("", SHIFTJIS_CHARSET)->family.rfind("IPA", 0), 0u);
   EXPECT_EQ(Resolved("", SHIFTJIS_CHARSET)->metrics.tmCharSet, SHIFTJIS_CHARSET);
 
-  if (!HasFamily("DejaVu Serif")) GTEST_SKIP() << "DejaVu Serif is not installed";
+  // The bootstrap installs DejaVu as the Latin face.
+  ASSERT_TRUE(HasFamily("DejaVu Serif"));
   const plat::FontInstance* latin = Resolved("DejaVu Serif", ANSI_CHARSET);
   EXPECT_EQ(latin->family, "DejaVu Serif");
   EXPECT_EQ(latin->metrics.tmCharSet, ANSI_CHARSET);

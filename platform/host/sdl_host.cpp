@@ -75,6 +75,9 @@ SdlHost::SdlHost(int desktopBits) {
   // SDL_QUIT then comes only from a signal.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // The software renderer's window surface stays a plain X or Wayland
+  // buffer instead of a GL texture (the environment can still say otherwise).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     error_ = SDL_GetError();
     return;
@@ -110,8 +113,12 @@ bool SdlHost::OpenWindow(const WindowSpec& spec) {
     std::fprintf(stderr, "sdl host: cannot open the window: %s\n", error_.c_str());
     return false;
   }
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  // The picture is made in memory at the window's size: SDL's software
+  // renderer puts it on the screen for a millisecond a frame, where a GL
+  // context would cost tens of megabytes (a software GL loads a whole
+  // compiler). SDL_RENDER_DRIVER in the environment still picks another.
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!renderer_) {
     error_ = SDL_GetError();
     std::fprintf(stderr, "sdl host: cannot draw into the window: %s\n", error_.c_str());
