@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <vector>
+#include <ostream>
 
 #include "draw/zuDraw.h"
 #include "support/display.h"
@@ -118,6 +119,7 @@ struct StretchCase {
   const char* name;
   bool deviceStretches;
 };
+void PrintTo(const StretchCase& c, std::ostream* out) { *out << c.name; }
 
 class Stretch : public ::testing::TestWithParam<StretchCase> {};
 

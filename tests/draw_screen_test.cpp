@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 #include "draw/zuDraw.h"
 #include "platform/ddraw_device.h"
@@ -60,6 +61,7 @@ struct LayoutCase {
   std::uint16_t shifts[3], shift5[3];
   std::uint32_t max[3], halfMask;
 };
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
 
 class PixelLayout : public ::testing::TestWithParam<LayoutCase> {};
 
@@ -137,6 +139,7 @@ struct FailureCase {
   int fullScreen;
   const char8_t* message;
 };
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
 class ScreenFailure : public ::testing::TestWithParam<FailureCase> {};
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <ostream>
 
 #include "platform/font_engine.h"
 #include "platform/gdi.h"
@@ -192,6 +193,7 @@ struct LayoutCase {
   plat::PixelLayout layout;
   const char* name;
 };
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
 class GdiTextLayouts : public testing::TestWithParam<LayoutCase> {};
 
 TEST_P(GdiTextLayouts, OpaqueLineFillsItsCellAndNothingElse) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 
 #include "draw/zuDraw.h"
 #include "game/block.h"
@@ -139,6 +140,7 @@ struct ShutdownRoad {
   const char* name;
   void (*end)(host::TestHost&);
 };
+void PrintTo(const ShutdownRoad& c, std::ostream* out) { *out << c.name; }
 
 class Shutdown : public ::testing::TestWithParam<ShutdownRoad> {};
 
