@@ -15,6 +15,7 @@
 #include "peer_scene.h"
 #include "platform/host/test_host.h"
 #include "platform/settings.h"
+#include "support/display.h"
 #include "system/zuSystem.h"
 #include "text/zuFont.h"
 
@@ -33,17 +34,7 @@ host::TestHost& Host() {
     s.moduleFile = std::string(ZU_GAME_DATA) + "/mokumokubako";
     s.windowsFolder = root;
     s.runtimeFolder = root;
-    zuSystem::InitGlobals();
-    WindowFlags = 3;
-    FullScreenMode = 0;
-    WNDCLASSA wc{};
-    wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = zuSystem::WindowProc;
-    wc.lpszClassName = "DEFAULT";
-    RegisterClassA(&wc);
-    MainWindow = CreateWindowExA(0, "DEFAULT", AppCaption, WS_CAPTION | WS_SYSMENU, 0, 0, 806,
-                                 625, nullptr, nullptr, nullptr, nullptr);
-    ShowWindow(MainWindow, SW_SHOWNORMAL);
+    CreateProgramWindow();
     return h;
   }();
   return *testHost;

@@ -13,6 +13,7 @@
 
 #include "platform/gdi.h"
 #include "platform/gdi_objects.h"
+#include "platform/pixel_access.h"
 #include "platform/pixels.h"
 
 namespace plat {
@@ -58,39 +59,6 @@ constexpr std::uint32_t ColourBits(PixelLayout layout) {
     case PixelLayout::Xrgb8888: return 0xFFFFFF;
   }
   return 0;
-}
-
-template <int B>
-inline void Store(std::uint8_t* p, std::uint32_t v) {
-  if constexpr (B == 1) {
-    p[0] = static_cast<std::uint8_t>(v);
-  } else if constexpr (B == 2) {
-    auto w = static_cast<std::uint16_t>(v);
-    std::memcpy(p, &w, 2);
-  } else if constexpr (B == 3) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-    p[2] = static_cast<std::uint8_t>(v >> 16);
-  } else {
-    std::memcpy(p, &v, 4);
-  }
-}
-
-template <int B>
-inline std::uint32_t Load(const std::uint8_t* p) {
-  if constexpr (B == 1) {
-    return p[0];
-  } else if constexpr (B == 2) {
-    std::uint16_t w;
-    std::memcpy(&w, p, 2);
-    return w;
-  } else if constexpr (B == 3) {
-    return p[0] | (p[1] << 8) | (p[2] << 16);
-  } else {
-    std::uint32_t w;
-    std::memcpy(&w, p, 4);
-    return w;
-  }
 }
 
 template <int B>

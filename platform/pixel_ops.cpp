@@ -10,6 +10,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/pixel_access.h"
+
 namespace plat {
 
 namespace {
@@ -46,39 +48,6 @@ bool Empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
 bool PlacedInside(const PixelBuffer& b, long long x, long long y, long long w, long long h) {
   if (x < 0 || y < 0 || x + w > b.width || y + h > b.height) return false;
   return b.data != nullptr || w == 0 || h == 0;
-}
-
-template <int B>
-inline std::uint32_t Load(const std::uint8_t* p) {
-  if constexpr (B == 1) {
-    return p[0];
-  } else if constexpr (B == 2) {
-    std::uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-  } else if constexpr (B == 3) {
-    return p[0] | (p[1] << 8) | (p[2] << 16);
-  } else {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-  }
-}
-
-template <int B>
-inline void Store(std::uint8_t* p, std::uint32_t v) {
-  if constexpr (B == 1) {
-    p[0] = static_cast<std::uint8_t>(v);
-  } else if constexpr (B == 2) {
-    auto w = static_cast<std::uint16_t>(v);
-    std::memcpy(p, &w, 2);
-  } else if constexpr (B == 3) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-    p[2] = static_cast<std::uint8_t>(v >> 16);
-  } else {
-    std::memcpy(p, &v, 4);
-  }
 }
 
 // 16 and 32 bytes as one value: the units of the span copies. The keyed

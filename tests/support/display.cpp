@@ -5,7 +5,7 @@
 #include "draw/zuDraw.h"
 #include "system/zuSystem.h"
 
-int OpenDisplay(int width, int height, int type) {
+void CreateProgramWindow() {
   zuSystem::InitGlobals();
   WindowFlags = 3;
   FullScreenMode = 0;
@@ -19,6 +19,10 @@ int OpenDisplay(int width, int height, int type) {
   MainWindow = CreateWindowExA(0, "DEFAULT", AppCaption, WS_CAPTION | WS_SYSMENU, 0, 0, 806, 625,
                                nullptr, nullptr, nullptr, nullptr);
   ShowWindow(MainWindow, SW_SHOWNORMAL);
+}
+
+int OpenDisplay(int width, int height, int type) {
+  CreateProgramWindow();
   return zuDraw::Screen(width, height, type);
 }
 

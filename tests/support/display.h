@@ -10,7 +10,10 @@
 
 struct IDirectDrawSurface;
 
-// Creates the program's window (as WinMain does) and calls zuDraw::Screen.
+// Sets the globals to their defaults and creates the program's 800 x 600
+// window, as WinMain does.
+void CreateProgramWindow();
+// Creates the program's window and calls zuDraw::Screen.
 int OpenDisplay(int width = 800, int height = 600, int type = 1);
 
 // A pixel of a surface in its own format.
