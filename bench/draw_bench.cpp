@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "draw/zuDraw.h"
@@ -27,8 +28,12 @@ using bench::W;
 host::TestHost& Host() {
   static host::TestHost* testHost = [] {
     auto* h = new host::TestHost;
-    char pattern[] = "/tmp/zu-bench-XXXXXX";
-    std::string root = mkdtemp(pattern);
+    static char root[] = "/tmp/zu-bench-XXXXXX";
+    if (!mkdtemp(root)) std::abort();
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(root, ignored);
+    });
     plat::Settings& s = plat::CurrentSettings();
     // The game finds its pictures in bmp\ beside the executable.
     s.moduleFile = std::string(ZU_GAME_DATA) + "/mokumokubako";
