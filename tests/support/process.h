@@ -1,0 +1,25 @@
+// Starting the real executable as a child process and waiting for it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+// Milliseconds of a steady clock. (The tests' texts are code page 932, which
+// <chrono>'s own literals do not fit, so time comes from the C library.)
+long long NowMs();
+void SleepMs(int ms);
+
+// Starts the game (or `exe`) with the environment of a machine without sound,
+// whose runtime and configuration folders are below root; `env` adds to it
+// and, by default, says there is no display. Returns 0 if it cannot start.
+pid_t StartGame(const std::string& root,
+                const std::vector<std::string>& env = {"SDL_VIDEODRIVER=offscreen"},
+                const std::string& exe = ZU_GAME_EXE);
+
+// Waits for the process to end: its exit code, or -1 (killed after the time).
+int WaitFor(pid_t pid, int limitMs);
+
+// Waits for a file to appear; false if it did not in the time.
+bool WaitForFile(const std::string& file, int limitMs);
