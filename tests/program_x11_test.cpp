@@ -1,5 +1,6 @@
 // The real executable in an X session of the test's own (Xvfb): its window,
-// caption and size, the keyboard and the close button, and the error box.
+// caption and size, what it shows, the keyboard, the mouse and the close
+// button, and the error box.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -9,15 +10,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/bmp_decode.h"
 #include "support/process.h"
 #include "support/program.h"
 
 // After our own headers: Xlib's macros (None, Bool, Status) would clash with them.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 extern char** environ;
@@ -142,6 +149,36 @@ class XServer {
     return false;
   }
 
+  // A pixel of the window as 0xRRGGBB (the server's depth is 24).
+  std::uint32_t Pixel(Window w, int x, int y) const {
+    XImage* image = XGetImage(display, w, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return 0xFFFFFFFFu;
+    std::uint32_t p = static_cast<std::uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+    XDestroyImage(image);
+    return p;
+  }
+
+  // Waits until the window shows that pixel (within a tolerance per channel).
+  bool WaitForPixel(Window w, int x, int y, std::uint32_t rgb, int tolerance, int limitMs) const {
+    long long end = NowMs() + limitMs;
+    for (;;) {
+      std::uint32_t p = Pixel(w, x, y);
+      bool near = true;
+      for (int shift : {0, 8, 16}) {
+        int a = static_cast<int>(p >> shift & 0xFF), b = static_cast<int>(rgb >> shift & 0xFF);
+        near &= std::abs(a - b) <= tolerance;
+      }
+      if (near) return true;
+      if (NowMs() >= end) return false;
+      SleepMs(20);
+    }
+  }
+
+  void MovePointer(Window w, int x, int y) const {
+    XWarpPointer(display, 0, w, 0, 0, 0, 0, x, y);
+    XFlush(display);
+  }
+
   // What a desktop's close button sends.
   void Close(Window w) const {
     XEvent e{};
@@ -195,6 +232,35 @@ TEST_P(InXEndings, TheWindowIsCaptionedAndSizedAndTheGameEndsWithZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, InXEndings, testing::Values(Ending::Escape, Ending::CloseButton));
+
+TEST_F(InX, TheWindowShowsTheBackgroundAndThePointerSquareFollowsTheMouse) {
+  std::ifstream in(std::string(ZU_GAME_DATA) + "/bmp/back.bmp", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  plat::DecodedBitmap back;
+  ASSERT_TRUE(plat::DecodeBmp(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), back));
+  pid_t game = Start();
+  ASSERT_GT(game, 0);
+  Window w = x.Find(kCaption);
+  ASSERT_NE(w, 0u);
+  // Right of the well, below the debug lines, where no block comes: the
+  // background as loaded from bmp\back.bmp beside the executable (the
+  // display may be 16 bits deep: one step of 5 bits is 8).
+  for (auto [px, py] : {std::pair{700, 580}, std::pair{60, 400}, std::pair{780, 20}}) {
+    std::uint32_t expected = back.pixels[static_cast<std::size_t>(py) * back.width + px];
+    EXPECT_TRUE(x.WaitForPixel(w, px, py, expected, 8, 10000))
+        << "at (" << px << ", " << py << ") the window shows " << std::hex << x.Pixel(w, px, py)
+        << ", the picture " << expected;
+  }
+  // The yellow square follows the mouse; where it was, the picture returns.
+  x.MovePointer(w, 100, 450);
+  EXPECT_TRUE(x.WaitForPixel(w, 100, 450, 0xFFFF00, 8, 10000));
+  x.MovePointer(w, 700, 500);
+  EXPECT_TRUE(x.WaitForPixel(w, 700, 500, 0xFFFF00, 8, 10000));
+  std::uint32_t under = back.pixels[static_cast<std::size_t>(450) * back.width + 100];
+  EXPECT_TRUE(x.WaitForPixel(w, 100, 450, under, 8, 10000));
+  x.Key(w, XK_Escape);
+  EXPECT_EQ(WaitFor(game, 20000), 0);
+}
 
 TEST_F(InX, AMissingPictureShowsTheErrorBoxAndEnterGoesOn) {
   // The executable alone, without its bmp folder beside it.
