@@ -149,6 +149,14 @@ class XServer {
     return false;
   }
 
+  static bool Near(std::uint32_t a, std::uint32_t b, int tolerance) {
+    for (int shift : {0, 8, 16}) {
+      if (std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)) > tolerance)
+        return false;
+    }
+    return true;
+  }
+
   // A pixel of the window as 0xRRGGBB (the server's depth is 24).
   std::uint32_t Pixel(Window w, int x, int y) const {
     XImage* image = XGetImage(display, w, x, y, 1, 1, AllPlanes, ZPixmap);
@@ -162,16 +170,29 @@ class XServer {
   bool WaitForPixel(Window w, int x, int y, std::uint32_t rgb, int tolerance, int limitMs) const {
     long long end = NowMs() + limitMs;
     for (;;) {
-      std::uint32_t p = Pixel(w, x, y);
-      bool near = true;
-      for (int shift : {0, 8, 16}) {
-        int a = static_cast<int>(p >> shift & 0xFF), b = static_cast<int>(rgb >> shift & 0xFF);
-        near &= std::abs(a - b) <= tolerance;
-      }
-      if (near) return true;
+      if (Near(Pixel(w, x, y), rgb, tolerance)) return true;
       if (NowMs() >= end) return false;
       SleepMs(20);
     }
+  }
+
+  // How many pixels of the rectangle are near each of the colours, and how
+  // many near none of them.
+  std::vector<int> Census(Window w, int x, int y, int width, int height,
+                          const std::vector<std::uint32_t>& colours, int tolerance) const {
+    std::vector<int> counts(colours.size() + 1, 0);
+    XImage* image = XGetImage(display, w, x, y, width, height, AllPlanes, ZPixmap);
+    if (!image) return counts;
+    for (int j = 0; j < height; ++j) {
+      for (int i = 0; i < width; ++i) {
+        std::uint32_t p = static_cast<std::uint32_t>(XGetPixel(image, i, j));
+        std::size_t k = 0;
+        while (k < colours.size() && !Near(p, colours[k], tolerance)) ++k;
+        ++counts[k];
+      }
+    }
+    XDestroyImage(image);
+    return counts;
   }
 
   void MovePointer(Window w, int x, int y) const {
@@ -251,6 +272,11 @@ TEST_F(InX, TheWindowShowsTheBackgroundAndThePointerSquareFollowsTheMouse) {
         << "at (" << px << ", " << py << ") the window shows " << std::hex << x.Pixel(w, px, py)
         << ", the picture " << expected;
   }
+  // The last debug line, "cnt2= …", is white text on its dark blue cell.
+  std::vector<int> cell = x.Census(w, 10, 211, 40, 9, {0xFFFFFF, 0x000080}, 8);
+  EXPECT_GT(cell[0], 20);   // text
+  EXPECT_GT(cell[1], 200);  // cell
+  EXPECT_EQ(cell[2], 0);    // nothing else
   // The yellow square follows the mouse; where it was, the picture returns.
   x.MovePointer(w, 100, 450);
   EXPECT_TRUE(x.WaitForPixel(w, 100, 450, 0xFFFF00, 8, 10000));
