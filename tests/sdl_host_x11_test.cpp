@@ -1,0 +1,127 @@
+// The SDL2 host in an X session of the test's own: the picture it shows in
+// its window, and full screen at a mode's size, scaled and letterboxed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host/sdl_host.h"
+#include "support/process.h"
+
+// Last: Xlib's macros clash with the project's headers.
+#include "support/x11_server.h"
+
+namespace {
+
+constexpr std::uint32_t kQuadrant[4] = {0xC03020, 0x20C040, 0x3040D0, 0xE0E0E0};
+
+// Four quadrants of distinct colours, so that scale and placement show.
+std::vector<std::uint32_t> Quadrants(int width, int height) {
+  std::vector<std::uint32_t> p(static_cast<std::size_t>(width) * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      p[static_cast<std::size_t>(y) * width + x] = kQuadrant[(y >= height / 2) * 2 + (x >= width / 2)];
+  return p;
+}
+
+class SdlHostInX : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!x.display) GTEST_SKIP() << "no Xvfb to run an X session (scripts/bootstrap.sh installs it)";
+    setenv("DISPLAY", x.name.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    sdl = std::make_unique<host::SdlHost>(32);
+    ASSERT_TRUE(sdl->Ready()) << sdl->Error();
+  }
+
+  // Opens a window of that client size and finds it on the server.
+  Window Open(int width, int height) {
+    host::WindowSpec spec{"host test", 40, 40, width, height, true};
+    if (!sdl->OpenWindow(spec)) return 0;
+    sdl->SetWindowVisible(true);
+    Drain();
+    return x.Find("host test");
+  }
+
+  void Drain() {
+    host::Event e;
+    while (sdl->PollEvent(e)) {
+    }
+  }
+
+  // Shows the picture frame after frame until the window's pixel at (wx, wy)
+  // is the colour, or the time is up.
+  bool ShowUntil(Window w, const std::vector<std::uint32_t>& picture, int width, int height, int wx,
+                 int wy, std::uint32_t rgb) {
+    long long end = NowMs() + 10000;
+    do {
+      sdl->ShowPicture(picture.data(), width * 4, width, height);
+      Drain();
+      if (x.Pixel(w, wx, wy) == rgb) return true;
+      SleepMs(20);
+    } while (NowMs() < end);
+    return false;
+  }
+
+  XServer x{1280, 1024};
+  std::unique_ptr<host::SdlHost> sdl;
+};
+
+TEST_F(SdlHostInX, AWindowShowsThePicturePixelForPixel) {
+  Window w = Open(320, 240);
+  ASSERT_NE(w, 0u);
+  std::vector<std::uint32_t> picture = Quadrants(320, 240);
+  ASSERT_TRUE(ShowUntil(w, picture, 320, 240, 0, 0, kQuadrant[0]));
+  struct Probe {
+    int x, y, quadrant;
+  };
+  for (Probe p : {Probe{159, 119, 0}, Probe{160, 119, 1}, Probe{159, 120, 2}, Probe{160, 120, 3},
+                  Probe{319, 0, 1}, Probe{0, 239, 2}, Probe{319, 239, 3}}) {
+    EXPECT_EQ(x.Pixel(w, p.x, p.y), kQuadrant[p.quadrant]) << p.x << ", " << p.y;
+  }
+}
+
+TEST_F(SdlHostInX, FullScreenScalesTheModeToTheScreenWithBandsAndComesBack) {
+  // Full screen is the window manager's to grant.
+  XServer::Wm wm = x.StartWindowManager();
+  if (wm == XServer::Wm::Missing) GTEST_SKIP() << "no openbox (scripts/bootstrap.sh installs it)";
+  ASSERT_EQ(wm, XServer::Wm::Ready) << "openbox did not start managing windows";
+  Window w = Open(800, 600);
+  ASSERT_NE(w, 0u);
+  std::vector<std::uint32_t> picture = Quadrants(800, 600);
+  ASSERT_TRUE(ShowUntil(w, picture, 800, 600, 10, 10, kQuadrant[0]));
+
+  ASSERT_TRUE(sdl->EnterFullscreen(800, 600, 16));
+  // 800 x 600 on 1280 x 1024: scaled by 1.6 to 1280 x 960, 32 rows of band
+  // above and below.
+  ASSERT_TRUE(ShowUntil(w, picture, 800, 600, 1279, 1023, 0x000000));
+  int width = 0, height = 0;
+  ASSERT_TRUE(x.Size(w, width, height));
+  EXPECT_EQ(width, 1280);
+  EXPECT_EQ(height, 1024);
+  struct Probe {
+    int x, y;
+    std::uint32_t rgb;
+  };
+  for (Probe p : {Probe{640, 0, 0}, Probe{640, 31, 0}, Probe{0, 32, kQuadrant[0]},
+                  Probe{639, 511, kQuadrant[0]}, Probe{640, 511, kQuadrant[1]},
+                  Probe{639, 512, kQuadrant[2]}, Probe{1279, 991, kQuadrant[3]},
+                  Probe{640, 992, 0}}) {
+    EXPECT_EQ(x.Pixel(w, p.x, p.y), p.rgb) << p.x << ", " << p.y;
+  }
+  // A mode the host cannot give.
+  EXPECT_FALSE(sdl->EnterFullscreen(800, 600, 8));
+
+  sdl->LeaveFullscreen();
+  ASSERT_TRUE(ShowUntil(w, picture, 800, 600, 799, 599, kQuadrant[3]));
+  ASSERT_TRUE(x.Size(w, width, height));
+  EXPECT_EQ(width, 800);
+  EXPECT_EQ(height, 600);
+  EXPECT_EQ(x.Pixel(w, 399, 299), kQuadrant[0]);
+  EXPECT_EQ(x.Pixel(w, 400, 300), kQuadrant[3]);
+}
+
+}  // namespace

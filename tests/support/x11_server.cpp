@@ -1,0 +1,248 @@
+#include "support/x11_server.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "support/process.h"
+
+extern char** environ;
+
+XServer::XServer(int screenWidth, int screenHeight) {
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+  std::string fd = std::to_string(fds[1]);
+  std::string screen = std::to_string(screenWidth) + "x" + std::to_string(screenHeight) + "x24";
+  std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-nolisten", "tcp", "-screen", "0", screen};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  // The server writes its display number once it accepts connections.
+  std::string number;
+  pollfd p{fds[0], POLLIN, 0};
+  char c = 0;
+  while (pid_ > 0 && poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  if (number.empty()) return;
+  name = ":" + number;
+  display = XOpenDisplay(name.c_str());
+  // A window that goes away between two requests is no failure here.
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+}
+
+XServer::~XServer() {
+  if (wmPid_ > 0) {
+    kill(wmPid_, SIGTERM);
+    waitpid(wmPid_, nullptr, 0);
+  }
+  if (display) XCloseDisplay(display);
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+std::string XServer::Title(Window w) const {
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(display, w, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024, False,
+                         XInternAtom(display, "UTF8_STRING", False), &type, &format, &count,
+                         &after, &data) == Success && data) {
+    title.assign(reinterpret_cast<char*>(data), count);
+  }
+  if (data) XFree(data);
+  return title;
+}
+
+// A mapped window with the title at or below `w` (a window manager puts
+// programs' windows inside frames of its own).
+Window XServer::FindBelow(Window w, const std::string& title, int depth) const {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(display, w, &a) || a.map_state != IsViewable) return 0;
+  if (Title(w) == title) return w;
+  if (depth == 0) return 0;
+  Window root, parent, *children = nullptr;
+  unsigned count = 0;
+  Window found = 0;
+  if (XQueryTree(display, w, &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count && !found; ++i) found = FindBelow(children[i], title, depth - 1);
+    if (children) XFree(children);
+  }
+  return found;
+}
+
+Window XServer::Find(const std::string& title, int limitMs) const {
+  long long end = NowMs() + limitMs;
+  for (;;) {
+    Window found = FindBelow(DefaultRootWindow(display), title, 3);
+    if (found || NowMs() >= end) return found;
+    SleepMs(20);
+  }
+}
+
+XServer::Wm XServer::StartWindowManager() {
+  if (!display) return Wm::NotReady;
+  std::string env = "DISPLAY=" + name;
+  std::vector<std::string> args = {"openbox", "--sm-disable"};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<char*> envp = {env.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  if (posix_spawnp(&wmPid_, "openbox", &actions, nullptr, argv.data(), envp.data()) != 0) wmPid_ = 0;
+  posix_spawn_file_actions_destroy(&actions);
+  if (wmPid_ <= 0) return Wm::Missing;
+  // It is ready once it names itself on the root window.
+  Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  long long end = NowMs() + 10000;
+  while (NowMs() < end) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    bool ready = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                    XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+                 count == 1;
+    if (data) XFree(data);
+    if (ready) break;
+    SleepMs(20);
+  }
+  // It names itself before it handles requests, and a request to map a
+  // window in its first moments can be lost: it is ready once a window of
+  // ours, asked again until then, really appears.
+  Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+  XMapWindow(display, probe);
+  XFlush(display);
+  bool mapped = false;
+  while (!mapped && NowMs() < end) {
+    XWindowAttributes a;
+    if (XGetWindowAttributes(display, probe, &a) && a.map_state == IsViewable) {
+      mapped = true;
+    } else {
+      SleepMs(100);
+      XMapWindow(display, probe);
+      XFlush(display);
+    }
+  }
+  XDestroyWindow(display, probe);
+  XFlush(display);
+  return mapped ? Wm::Ready : Wm::NotReady;
+}
+
+void XServer::Key(Window w, KeySym key) const {
+  XSetInputFocus(display, w, RevertToParent, CurrentTime);
+  XEvent e{};
+  e.xkey.display = display;
+  e.xkey.window = w;
+  e.xkey.root = DefaultRootWindow(display);
+  e.xkey.keycode = XKeysymToKeycode(display, key);
+  e.xkey.same_screen = True;
+  e.xkey.type = KeyPress;
+  XSendEvent(display, w, True, KeyPressMask, &e);
+  e.xkey.type = KeyRelease;
+  XSendEvent(display, w, True, KeyReleaseMask, &e);
+  XFlush(display);
+}
+
+void XServer::Watch(Window w) const { XSelectInput(display, w, StructureNotifyMask); }
+
+bool XServer::WaitGone(Window w, int limitMs) const {
+  long long end = NowMs() + limitMs;
+  while (NowMs() < end) {
+    while (XPending(display)) {
+      XEvent e;
+      XNextEvent(display, &e);
+      if ((e.type == UnmapNotify && e.xunmap.window == w) ||
+          (e.type == DestroyNotify && e.xdestroywindow.window == w))
+        return true;
+    }
+    SleepMs(10);
+  }
+  return false;
+}
+
+bool XServer::Near(std::uint32_t a, std::uint32_t b, int tolerance) {
+  for (int shift : {0, 8, 16}) {
+    if (std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)) > tolerance)
+      return false;
+  }
+  return true;
+}
+
+std::uint32_t XServer::Pixel(Window w, int x, int y) const {
+  XImage* image = XGetImage(display, w, x, y, 1, 1, AllPlanes, ZPixmap);
+  if (!image) return 0xFFFFFFFFu;
+  std::uint32_t p = static_cast<std::uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+  XDestroyImage(image);
+  return p;
+}
+
+bool XServer::WaitForPixel(Window w, int x, int y, std::uint32_t rgb, int tolerance, int limitMs) const {
+  long long end = NowMs() + limitMs;
+  for (;;) {
+    if (Near(Pixel(w, x, y), rgb, tolerance)) return true;
+    if (NowMs() >= end) return false;
+    SleepMs(20);
+  }
+}
+
+std::vector<int> XServer::Census(Window w, int x, int y, int width, int height,
+                                  const std::vector<std::uint32_t>& colours, int tolerance) const {
+  std::vector<int> counts(colours.size() + 1, 0);
+  XImage* image = XGetImage(display, w, x, y, width, height, AllPlanes, ZPixmap);
+  if (!image) return counts;
+  for (int j = 0; j < height; ++j) {
+    for (int i = 0; i < width; ++i) {
+      std::uint32_t p = static_cast<std::uint32_t>(XGetPixel(image, i, j));
+      std::size_t k = 0;
+      while (k < colours.size() && !Near(p, colours[k], tolerance)) ++k;
+      ++counts[k];
+    }
+  }
+  XDestroyImage(image);
+  return counts;
+}
+
+void XServer::MovePointer(Window w, int x, int y) const {
+  XWarpPointer(display, 0, w, 0, 0, 0, 0, x, y);
+  XFlush(display);
+}
+
+void XServer::Close(Window w) const {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, w, False, NoEventMask, &e);
+  XFlush(display);
+}
+
+bool XServer::Size(Window w, int& width, int& height) const {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(display, w, &a)) return false;
+  width = a.width;
+  height = a.height;
+  return true;
+}

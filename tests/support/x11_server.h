@@ -1,0 +1,64 @@
+// An X server of a test's own (Xvfb, on a display number it picks itself so
+// that tests run side by side) and what tests do with its windows: find them
+// by title, read their pixels, send them keys, pointer moves and the close
+// request as a desktop would, with or without a window manager. Include it after the project's headers: Xlib's
+// macros (None, Bool, Status) clash with them.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+class XServer {
+ public:
+  explicit XServer(int screenWidth = 1024, int screenHeight = 768);
+  ~XServer();
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+
+  std::string name;             // ":N"
+  Display* display = nullptr;   // null when no server could start
+
+  // Runs a window manager (openbox) on the server, once.
+  enum class Wm { Ready, Missing, NotReady };
+  Wm StartWindowManager();
+
+  // The window's title (_NET_WM_NAME, UTF-8).
+  std::string Title(Window w) const;
+  // The first mapped top-level window with that title, waiting for it up to
+  // the limit (0: looking once); 0 if none.
+  Window Find(const std::string& title, int limitMs = 20000) const;
+  // The window's size as the server has it.
+  bool Size(Window w, int& width, int& height) const;
+
+  void Key(Window w, KeySym key) const;
+  void MovePointer(Window w, int x, int y) const;
+  void Close(Window w) const;  // what a close button sends
+
+  // Waits for the window to be unmapped or destroyed; Watch it first.
+  void Watch(Window w) const;
+  bool WaitGone(Window w, int limitMs) const;
+
+  // Pixels as 0xRRGGBB.
+  static bool Near(std::uint32_t a, std::uint32_t b, int tolerance);
+  std::uint32_t Pixel(Window w, int x, int y) const;
+  // Waits until the window shows that pixel (within a tolerance per channel).
+  bool WaitForPixel(Window w, int x, int y, std::uint32_t rgb, int tolerance, int limitMs) const;
+  // How many pixels of the rectangle are near each of the colours, and (last)
+  // how many near none of them.
+  std::vector<int> Census(Window w, int x, int y, int width, int height,
+                          const std::vector<std::uint32_t>& colours, int tolerance) const;
+
+ private:
+  Window FindBelow(Window w, const std::string& title, int depth) const;
+
+  pid_t pid_ = 0;
+  pid_t wmPid_ = 0;
+};
