@@ -46,10 +46,41 @@ class SdlHostInX : public testing::Test {
     return x.Find("host test");
   }
 
+  // Takes the first event like `want` (same type, and the fields asked for)
+  // from those that have arrived, waiting for more until the time is up.
+  // Events of different kinds may come in either order: SDL holds focus
+  // changes back a moment, and the window may have the focus as it appears.
+  bool Expect(host::Event want, bool checkPoint = false, bool checkVk = false) {
+    auto like = [&](const host::Event& e) {
+      if (e.type != want.type) return false;
+      if (checkVk && e.vk != want.vk) return false;
+      if (checkPoint && (e.x != want.x || e.y != want.y)) return false;
+      if ((want.type == host::EventType::ButtonDown || want.type == host::EventType::ButtonUp) &&
+          e.button != want.button)
+        return false;
+      return true;
+    };
+    long long end = NowMs() + 10000;
+    for (;;) {
+      for (auto it = log.begin(); it != log.end(); ++it) {
+        if (like(*it)) {
+          got = *it;
+          log.erase(it);
+          return true;
+        }
+      }
+      if (NowMs() >= end) return false;
+      Drain();
+      SleepMs(10);
+    }
+  }
+  std::vector<host::Event> log;
+  host::Event got;
+
+  // Takes in what has arrived, for Expect.
   void Drain() {
     host::Event e;
-    while (sdl->PollEvent(e)) {
-    }
+    while (sdl->PollEvent(e)) log.push_back(e);
   }
 
   // Shows the picture frame after frame until the window's pixel at (wx, wy)
@@ -84,6 +115,34 @@ TEST_F(SdlHostInX, AWindowShowsThePicturePixelForPixel) {
   }
 }
 
+TEST_F(SdlHostInX, TheDesktopsEventsArriveAsTheHostsEvents) {
+  using host::EventType;
+  Window w = Open(200, 150);
+  ASSERT_NE(w, 0u);
+  x.Key(w, XK_Escape);  // focuses the window, too
+  EXPECT_TRUE(Expect({.type = EventType::FocusGained}));
+  EXPECT_TRUE(Expect({.type = EventType::KeyDown, .vk = 0x1B}, false, true));
+  EXPECT_TRUE(Expect({.type = EventType::KeyUp, .vk = 0x1B}, false, true));
+  x.Key(w, XK_F10);
+  EXPECT_TRUE(Expect({.type = EventType::KeyDown, .vk = 0x79}, false, true));
+  EXPECT_FALSE(got.repeat);
+  x.Key(w, XK_Left);
+  EXPECT_TRUE(Expect({.type = EventType::KeyDown, .vk = 0x25}, false, true));
+  EXPECT_TRUE(got.extended);
+  x.MovePointer(w, 30, 20);
+  EXPECT_TRUE(Expect({.type = EventType::MouseMove, .x = 30, .y = 20}, true));
+  x.MovePointer(w, 50, 60);  // a click is where the pointer is
+  x.Click(w, 50, 60, 3);
+  EXPECT_TRUE(Expect({.type = EventType::ButtonDown, .button = host::MouseButton::Right, .x = 50, .y = 60}, true));
+  EXPECT_TRUE(Expect({.type = EventType::ButtonUp, .button = host::MouseButton::Right, .x = 50, .y = 60}, true));
+  // Without a window manager the window is where it is put.
+  XMoveWindow(x.display, w, 300, 200);
+  XFlush(x.display);
+  EXPECT_TRUE(Expect({.type = EventType::Moved, .x = 300, .y = 200}, true));
+  x.Close(w);
+  EXPECT_TRUE(Expect({.type = EventType::CloseRequested}));
+}
+
 TEST_F(SdlHostInX, FullScreenScalesTheModeToTheScreenWithBandsAndComesBack) {
   // Full screen is the window manager's to grant.
   XServer::Wm wm = x.StartWindowManager();
@@ -112,6 +171,11 @@ TEST_F(SdlHostInX, FullScreenScalesTheModeToTheScreenWithBandsAndComesBack) {
                   Probe{640, 992, 0}}) {
     EXPECT_EQ(x.Pixel(w, p.x, p.y), p.rgb) << p.x << ", " << p.y;
   }
+  // The pointer reads in the picture's pixels, and never off it in a band.
+  x.MovePointer(w, 640, 512);
+  EXPECT_TRUE(Expect({.type = host::EventType::MouseMove, .x = 400, .y = 300}, true));
+  x.MovePointer(w, 1279, 1010);
+  EXPECT_TRUE(Expect({.type = host::EventType::MouseMove, .x = 799, .y = 599}, true));
   // A mode the host cannot give.
   EXPECT_FALSE(sdl->EnterFullscreen(800, 600, 8));
 

@@ -227,6 +227,27 @@ void XServer::MovePointer(Window w, int x, int y) const {
   XFlush(display);
 }
 
+void XServer::Click(Window w, int x, int y, unsigned button) const {
+  XEvent e{};
+  e.xbutton.display = display;
+  e.xbutton.window = w;
+  e.xbutton.root = DefaultRootWindow(display);
+  e.xbutton.x = x;
+  e.xbutton.y = y;
+  Window child;
+  XTranslateCoordinates(display, w, DefaultRootWindow(display), x, y, &e.xbutton.x_root,
+                        &e.xbutton.y_root, &child);
+  e.xbutton.time = CurrentTime;
+  e.xbutton.button = button;
+  e.xbutton.same_screen = True;
+  e.xbutton.type = ButtonPress;
+  XSendEvent(display, w, True, ButtonPressMask, &e);
+  e.xbutton.type = ButtonRelease;
+  e.xbutton.state = Button1Mask << (button - 1);
+  XSendEvent(display, w, True, ButtonReleaseMask, &e);
+  XFlush(display);
+}
+
 void XServer::Close(Window w) const {
   XEvent e{};
   e.xclient.type = ClientMessage;

@@ -40,6 +40,7 @@ class XServer {
 
   void Key(Window w, KeySym key) const;
   void MovePointer(Window w, int x, int y) const;
+  void Click(Window w, int x, int y, unsigned button) const;  // press and release
   void Close(Window w) const;  // what a close button sends
 
   // Waits for the window to be unmapped or destroyed; Watch it first.
