@@ -8,7 +8,7 @@ packages="
   libsdl2-dev libfreetype-dev libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core xfonts-base
-  libx11-dev xvfb openbox
+  libx11-dev libxfixes-dev xvfb openbox
 "
 
 missing=""

@@ -85,8 +85,12 @@ TEST_F(InX, TheWindowShowsTheBackgroundAndThePointerSquareFollowsTheMouse) {
   EXPECT_GT(cell[1], 200);  // cell
   EXPECT_EQ(cell[2], 0);    // nothing else
   // The yellow square follows the mouse; where it was, the picture returns.
+  // Over the picture the system's cursor hides, and shows again off it.
   x.MovePointer(w, 100, 450);
   EXPECT_TRUE(x.WaitForPixel(w, 100, 450, 0xFFFF00, 8, 10000));
+  EXPECT_TRUE(x.WaitForCursorHidden(true, 10000));
+  x.MovePointer(DefaultRootWindow(x.display), 2, 2);
+  EXPECT_TRUE(x.WaitForCursorHidden(false, 10000));
   x.MovePointer(w, 700, 500);
   EXPECT_TRUE(x.WaitForPixel(w, 700, 500, 0xFFFF00, 8, 10000));
   std::uint32_t under = back.pixels[static_cast<std::size_t>(450) * back.width + 100];

@@ -1,5 +1,7 @@
 #include "support/x11_server.h"
 
+#include <X11/extensions/Xfixes.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -39,6 +41,9 @@ XServer::XServer(int screenWidth, int screenHeight) {
   if (number.empty()) return;
   name = ":" + number;
   display = XOpenDisplay(name.c_str());
+  int eventBase = 0, errorBase = 0, major = 4, minor = 0;
+  if (display && XFixesQueryExtension(display, &eventBase, &errorBase))
+    XFixesQueryVersion(display, &major, &minor);
   // A window that goes away between two requests is no failure here.
   XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
 }
@@ -246,6 +251,20 @@ void XServer::Click(Window w, int x, int y, unsigned button) const {
   e.xbutton.state = Button1Mask << (button - 1);
   XSendEvent(display, w, True, ButtonReleaseMask, &e);
   XFlush(display);
+}
+
+bool XServer::WaitForCursorHidden(bool hidden, int limitMs) const {
+  long long end = NowMs() + limitMs;
+  for (;;) {
+    bool blank = false;
+    if (XFixesCursorImage* c = XFixesGetCursorImage(display)) {
+      blank = true;
+      for (int i = 0; i < c->width * c->height; ++i) blank &= (c->pixels[i] >> 24) == 0;
+      XFree(c);
+    }
+    if (blank == hidden || NowMs() >= end) return blank == hidden;
+    SleepMs(20);
+  }
 }
 
 void XServer::Close(Window w) const {

@@ -40,6 +40,9 @@ class XServer {
 
   void Key(Window w, KeySym key) const;
   void MovePointer(Window w, int x, int y) const;
+  // Whether the pointer's cursor, where it is now, shows nothing; waits up
+  // to the limit for it to be as wanted, and says whether it is.
+  bool WaitForCursorHidden(bool hidden, int limitMs) const;
   void Click(Window w, int x, int y, unsigned button) const;  // press and release
   void Close(Window w) const;  // what a close button sends
 
