@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "draw/zuDraw.h"
@@ -216,10 +214,8 @@ TEST_F(DrawObjects, GoodBmpsOfEveryKindLoadIntoObjects) {
     int index = zuDraw::LoadObject(name.c_str(), 2);
     ASSERT_NE(index, 0) << name;
     // The object holds the decoded picture in the display's format.
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     plat::DecodedBitmap picture;
-    ASSERT_TRUE(plat::DecodeBmp(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), picture));
+    ASSERT_TRUE(DecodeBmpFile(entry.path().string(), picture));
     EXPECT_EQ(DrawObjectTable[index].width, picture.width) << name;
     EXPECT_EQ(DrawObjectTable[index].height, picture.height) << name;
     int x = picture.width / 2, y = picture.height / 2;

@@ -4,13 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "platform/bmp_decode.h"
+#include "support/display.h"
 #include "support/process.h"
 #include "support/program.h"
 
@@ -62,10 +60,8 @@ TEST_P(InXEndings, TheWindowIsCaptionedAndSizedAndTheGameEndsWithZero) {
 INSTANTIATE_TEST_SUITE_P(Roads, InXEndings, testing::Values(Ending::Escape, Ending::CloseButton));
 
 TEST_F(InX, TheWindowShowsTheBackgroundAndThePointerSquareFollowsTheMouse) {
-  std::ifstream in(std::string(ZU_GAME_DATA) + "/bmp/back.bmp", std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   plat::DecodedBitmap back;
-  ASSERT_TRUE(plat::DecodeBmp(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), back));
+  ASSERT_TRUE(DecodeBmpFile(std::string(ZU_GAME_DATA) + "/bmp/back.bmp", back));
   pid_t game = Start();
   ASSERT_GT(game, 0);
   Window w = x.Find(kCaption);

@@ -2,6 +2,7 @@
 // its window, and full screen at a mode's size, scaled and letterboxed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -50,7 +51,7 @@ class SdlHostInX : public testing::Test {
   // from those that have arrived, waiting for more until the time is up.
   // Events of different kinds may come in either order: SDL holds focus
   // changes back a moment, and the window may have the focus as it appears.
-  bool Expect(host::Event want, bool checkPoint = false, bool checkVk = false) {
+  bool Expect(host::Event want, bool checkPoint = false, bool checkVk = false, int limitMs = 10000) {
     auto like = [&](const host::Event& e) {
       if (e.type != want.type) return false;
       if (checkVk && e.vk != want.vk) return false;
@@ -60,19 +61,16 @@ class SdlHostInX : public testing::Test {
         return false;
       return true;
     };
-    long long end = NowMs() + 10000;
-    for (;;) {
-      for (auto it = log.begin(); it != log.end(); ++it) {
-        if (like(*it)) {
+    return WaitUntil(
+        [&] {
+          Drain();
+          auto it = std::find_if(log.begin(), log.end(), like);
+          if (it == log.end()) return false;
           got = *it;
           log.erase(it);
           return true;
-        }
-      }
-      if (NowMs() >= end) return false;
-      Drain();
-      SleepMs(10);
-    }
+        },
+        limitMs, 10);
   }
   std::vector<host::Event> log;
   host::Event got;
@@ -87,14 +85,13 @@ class SdlHostInX : public testing::Test {
   // is the colour, or the time is up.
   bool ShowUntil(Window w, const std::vector<std::uint32_t>& picture, int width, int height, int wx,
                  int wy, std::uint32_t rgb) {
-    long long end = NowMs() + 10000;
-    do {
-      sdl->ShowPicture(picture.data(), width * 4, width, height);
-      Drain();
-      if (x.Pixel(w, wx, wy) == rgb) return true;
-      SleepMs(20);
-    } while (NowMs() < end);
-    return false;
+    return WaitUntil(
+        [&] {
+          sdl->ShowPicture(picture.data(), width * 4, width, height);
+          Drain();
+          return x.Pixel(w, wx, wy) == rgb;
+        },
+        10000);
   }
 
   XServer x{1280, 1024};
@@ -131,9 +128,18 @@ TEST_F(SdlHostInX, TheDesktopsEventsArriveAsTheHostsEvents) {
   EXPECT_TRUE(got.extended);
   x.MovePointer(w, 30, 20);
   EXPECT_TRUE(Expect({.type = EventType::MouseMove, .x = 30, .y = 20}, true));
-  x.MovePointer(w, 50, 60);  // a click is where the pointer is
-  x.Click(w, 50, 60, 3);
-  EXPECT_TRUE(Expect({.type = EventType::ButtonDown, .button = host::MouseButton::Right, .x = 50, .y = 60}, true));
+  // A click is where the pointer is, once the host has seen it there. SDL
+  // lets clicks through only a moment after the pointer and the focus came
+  // in, so the test clicks until one arrives.
+  x.MovePointer(w, 50, 60);
+  ASSERT_TRUE(Expect({.type = EventType::MouseMove, .x = 50, .y = 60}, true));
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        x.Click(w, 50, 60, 3);
+        return Expect({.type = EventType::ButtonDown, .button = host::MouseButton::Right, .x = 50, .y = 60},
+                      true, false, 200);
+      },
+      10000, 0));
   EXPECT_TRUE(Expect({.type = EventType::ButtonUp, .button = host::MouseButton::Right, .x = 50, .y = 60}, true));
   // Without a window manager the window is where it is put.
   XMoveWindow(x.display, w, 300, 200);

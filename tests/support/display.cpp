@@ -1,6 +1,8 @@
 #include "support/display.h"
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "draw/zuDraw.h"
 #include "system/zuSystem.h"
@@ -78,4 +80,11 @@ std::vector<std::uint32_t> SurfacePixels(IDirectDrawSurface* surface, int* width
   surface->Unlock(nullptr);
   if (width) *width = static_cast<int>(desc.dwWidth);
   return out;
+}
+
+bool DecodeBmpFile(const std::string& path, plat::DecodedBitmap& out) {
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // A missing file reads as nothing, which does not decode.
+  return plat::DecodeBmp(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), out);
 }

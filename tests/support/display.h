@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bmp_decode.h"
 #include "platform/win_types.h"
 
 struct IDirectDrawSurface;
@@ -29,6 +30,9 @@ std::uint32_t ObjectPixel(int index, int x, int y);
 constexpr std::uint16_t Rgb565(unsigned r, unsigned g, unsigned b) {
   return static_cast<std::uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
 }
+
+// Decodes a BMP file of the host's file system; false if it cannot.
+bool DecodeBmpFile(const std::string& path, plat::DecodedBitmap& out);
 
 // Writes a 24-bit BMP file; pixel(x, y) gives 0x00RRGGBB.
 template <typename F>

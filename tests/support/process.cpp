@@ -1,5 +1,6 @@
 #include "support/process.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -9,8 +10,6 @@
 #include <ctime>
 #include <filesystem>
 
-extern char** environ;
-
 long long NowMs() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -18,6 +17,33 @@ long long NowMs() {
 }
 
 void SleepMs(int ms) { usleep(static_cast<useconds_t>(ms) * 1000); }
+
+bool WaitUntil(const std::function<bool()>& done, int limitMs, int stepMs) {
+  long long end = NowMs() + limitMs;
+  for (;;) {
+    if (done()) return true;
+    if (NowMs() >= end) return false;
+    SleepMs(stepMs);
+  }
+}
+
+pid_t Spawn(std::vector<std::string> args, std::vector<std::string> env, bool quiet) {
+  std::vector<char*> argv, envp;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (quiet) {
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  }
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = 0;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
 
 pid_t StartGame(const std::string& root, const std::vector<std::string>& extra,
                 const std::string& exe) {
@@ -27,14 +53,7 @@ pid_t StartGame(const std::string& root, const std::vector<std::string>& extra,
   // A sanitizer build's settings reach the game too.
   for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
     if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string path = exe;
-  char* argv[] = {path.data(), nullptr};
-  pid_t pid = 0;
-  if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return 0;
-  return pid;
+  return Spawn({exe}, env, false);
 }
 
 int WaitFor(pid_t pid, int limitMs) {
@@ -51,10 +70,5 @@ int WaitFor(pid_t pid, int limitMs) {
 }
 
 bool WaitForFile(const std::string& file, int limitMs) {
-  long long end = NowMs() + limitMs;
-  while (NowMs() < end) {
-    if (std::filesystem::exists(file)) return true;
-    SleepMs(10);
-  }
-  return false;
+  return WaitUntil([&] { return std::filesystem::exists(file); }, limitMs, 10);
 }

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,14 @@
 // <chrono>'s own literals do not fit, so time comes from the C library.)
 long long NowMs();
 void SleepMs(int ms);
+
+// Checks `done` until it holds or the time is up (at least once); whether it
+// held.
+bool WaitUntil(const std::function<bool()>& done, int limitMs, int stepMs = 20);
+
+// Starts args[0] (found on PATH unless it is a path) with those arguments and
+// that environment; `quiet` sends its output to /dev/null. 0 if it cannot.
+pid_t Spawn(std::vector<std::string> args, std::vector<std::string> env, bool quiet);
 
 // Starts the game (or `exe`) with the environment of a machine without sound,
 // whose runtime and configuration folders are below root; `env` adds to it

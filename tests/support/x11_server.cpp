@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,20 +18,15 @@ XServer::XServer(int screenWidth, int screenHeight) {
   int fds[2];
   if (pipe(fds) != 0) return;
   fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-  std::string fd = std::to_string(fds[1]);
   std::string screen = std::to_string(screenWidth) + "x" + std::to_string(screenHeight) + "x24";
-  std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-nolisten", "tcp", "-screen", "0", screen};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
-  posix_spawn_file_actions_destroy(&actions);
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.push_back(*e);
+  pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-screen", "0",
+                screen},
+               env, true);
   close(fds[1]);
-  // The server writes its display number once it accepts connections.
+  // The server inherits the write end and writes its display number there
+  // once it accepts connections.
   std::string number;
   pollfd p{fds[0], POLLIN, 0};
   char c = 0;
@@ -60,19 +54,23 @@ XServer::~XServer() {
   }
 }
 
-std::string XServer::Title(Window w) const {
-  Atom type;
+std::string XServer::Property(Window w, const char* name, Atom type) const {
+  Atom actual;
   int format;
   unsigned long count, after;
   unsigned char* data = nullptr;
-  std::string title;
-  if (XGetWindowProperty(display, w, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024, False,
-                         XInternAtom(display, "UTF8_STRING", False), &type, &format, &count,
-                         &after, &data) == Success && data) {
-    title.assign(reinterpret_cast<char*>(data), count);
+  std::string value;
+  if (XGetWindowProperty(display, w, XInternAtom(display, name, False), 0, 1024, False, type, &actual,
+                         &format, &count, &after, &data) == Success && data) {
+    // Xlib hands 32-bit items over as longs.
+    value.assign(reinterpret_cast<char*>(data), count * (format == 32 ? sizeof(long) : format / 8));
   }
   if (data) XFree(data);
-  return title;
+  return value;
+}
+
+std::string XServer::Title(Window w) const {
+  return Property(w, "_NET_WM_NAME", XInternAtom(display, "UTF8_STRING", False));
 }
 
 // A mapped window with the title at or below `w` (a window manager puts
@@ -93,68 +91,43 @@ Window XServer::FindBelow(Window w, const std::string& title, int depth) const {
 }
 
 Window XServer::Find(const std::string& title, int limitMs) const {
-  long long end = NowMs() + limitMs;
-  for (;;) {
-    Window found = FindBelow(DefaultRootWindow(display), title, 3);
-    if (found || NowMs() >= end) return found;
-    SleepMs(20);
-  }
+  Window found = 0;
+  WaitUntil([&] { return (found = FindBelow(DefaultRootWindow(display), title, 3)) != 0; }, limitMs);
+  return found;
 }
 
 XServer::Wm XServer::StartWindowManager() {
   if (!display) return Wm::NotReady;
-  std::string env = "DISPLAY=" + name;
-  std::vector<std::string> args = {"openbox", "--sm-disable"};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<char*> envp = {env.data(), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  if (posix_spawnp(&wmPid_, "openbox", &actions, nullptr, argv.data(), envp.data()) != 0) wmPid_ = 0;
-  posix_spawn_file_actions_destroy(&actions);
+  wmPid_ = Spawn({"openbox", "--sm-disable"}, {"DISPLAY=" + name}, true);
   if (wmPid_ <= 0) return Wm::Missing;
-  // It is ready once it names itself on the root window.
-  Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-  long long end = NowMs() + 10000;
-  while (NowMs() < end) {
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    bool ready = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
-                                    XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-                 count == 1;
-    if (data) XFree(data);
-    if (ready) break;
-    SleepMs(20);
-  }
-  // It names itself before it handles requests, and a request to map a
-  // window in its first moments can be lost: it is ready once a window of
-  // ours, asked again until then, really appears.
-  Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
-  XMapWindow(display, probe);
-  XFlush(display);
-  bool mapped = false;
-  while (!mapped && NowMs() < end) {
-    XWindowAttributes a;
-    if (XGetWindowAttributes(display, probe, &a) && a.map_state == IsViewable) {
-      mapped = true;
-    } else {
-      SleepMs(100);
-      XMapWindow(display, probe);
-      XFlush(display);
-    }
-  }
+  // It names itself on the root window before it handles requests, and a
+  // request to map a window in its first moments can be lost: it is ready
+  // once a window of ours, asked again until then, really appears.
+  Window root = DefaultRootWindow(display);
+  if (!WaitUntil([&] { return !Property(root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW).empty(); }, 10000))
+    return Wm::NotReady;
+  Window probe = XCreateSimpleWindow(display, root, 0, 0, 10, 10, 0, 0, 0);
+  bool mapped = WaitUntil(
+      [&] {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(display, probe, &a) && a.map_state == IsViewable) return true;
+        XMapWindow(display, probe);
+        XFlush(display);
+        return false;
+      },
+      10000, 100);
   XDestroyWindow(display, probe);
   XFlush(display);
   return mapped ? Wm::Ready : Wm::NotReady;
 }
 
 void XServer::Key(Window w, KeySym key) const {
-  XSetInputFocus(display, w, RevertToParent, CurrentTime);
+  // Focus moves only when it must, so that a key brings no change of focus
+  // with it.
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  if (focus != w) XSetInputFocus(display, w, RevertToParent, CurrentTime);
   XEvent e{};
   e.xkey.display = display;
   e.xkey.window = w;
@@ -171,18 +144,18 @@ void XServer::Key(Window w, KeySym key) const {
 void XServer::Watch(Window w) const { XSelectInput(display, w, StructureNotifyMask); }
 
 bool XServer::WaitGone(Window w, int limitMs) const {
-  long long end = NowMs() + limitMs;
-  while (NowMs() < end) {
-    while (XPending(display)) {
-      XEvent e;
-      XNextEvent(display, &e);
-      if ((e.type == UnmapNotify && e.xunmap.window == w) ||
-          (e.type == DestroyNotify && e.xdestroywindow.window == w))
-        return true;
-    }
-    SleepMs(10);
-  }
-  return false;
+  return WaitUntil(
+      [&] {
+        while (XPending(display)) {
+          XEvent e;
+          XNextEvent(display, &e);
+          if ((e.type == UnmapNotify && e.xunmap.window == w) ||
+              (e.type == DestroyNotify && e.xdestroywindow.window == w))
+            return true;
+        }
+        return false;
+      },
+      limitMs, 10);
 }
 
 bool XServer::Near(std::uint32_t a, std::uint32_t b, int tolerance) {
@@ -202,12 +175,7 @@ std::uint32_t XServer::Pixel(Window w, int x, int y) const {
 }
 
 bool XServer::WaitForPixel(Window w, int x, int y, std::uint32_t rgb, int tolerance, int limitMs) const {
-  long long end = NowMs() + limitMs;
-  for (;;) {
-    if (Near(Pixel(w, x, y), rgb, tolerance)) return true;
-    if (NowMs() >= end) return false;
-    SleepMs(20);
-  }
+  return WaitUntil([&] { return Near(Pixel(w, x, y), rgb, tolerance); }, limitMs);
 }
 
 std::vector<int> XServer::Census(Window w, int x, int y, int width, int height,
@@ -254,17 +222,17 @@ void XServer::Click(Window w, int x, int y, unsigned button) const {
 }
 
 bool XServer::WaitForCursorHidden(bool hidden, int limitMs) const {
-  long long end = NowMs() + limitMs;
-  for (;;) {
-    bool blank = false;
-    if (XFixesCursorImage* c = XFixesGetCursorImage(display)) {
-      blank = true;
-      for (int i = 0; i < c->width * c->height; ++i) blank &= (c->pixels[i] >> 24) == 0;
-      XFree(c);
-    }
-    if (blank == hidden || NowMs() >= end) return blank == hidden;
-    SleepMs(20);
-  }
+  return WaitUntil(
+      [&] {
+        bool blank = false;
+        if (XFixesCursorImage* c = XFixesGetCursorImage(display)) {
+          blank = true;
+          for (int i = 0; i < c->width * c->height; ++i) blank &= (c->pixels[i] >> 24) == 0;
+          XFree(c);
+        }
+        return blank == hidden;
+      },
+      limitMs);
 }
 
 void XServer::Close(Window w) const {

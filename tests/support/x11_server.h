@@ -61,6 +61,8 @@ class XServer {
                           const std::vector<std::uint32_t>& colours, int tolerance) const;
 
  private:
+  // A property's bytes ("" when it has none of that type).
+  std::string Property(Window w, const char* name, Atom type) const;
   Window FindBelow(Window w, const std::string& title, int depth) const;
 
   pid_t pid_ = 0;
