@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pixel_ops.h"
+#include "platform/pixels/pixel_ops.h"
 
 namespace bench {
 

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "peer_scene.h"
-#include "platform/pixel_ops.h"
+#include "platform/pixels/pixel_ops.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "peer_scene.h"
-#include "platform/gdi.h"
-#include "platform/gdi_objects.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/objects.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 # Inputs: LIST (lines of type, name, file), OUT (the C++ file).
 file(STRINGS ${LIST} lines ENCODING UTF-8)
 list(LENGTH lines n)
-set(body "// Generated from ${LIST}; do not edit.\n#include \"platform/resources.h\"\n\nnamespace {\n")
+set(body "// Generated from ${LIST}; do not edit.\n#include \"platform/kernel/resources.h\"\n\nnamespace {\n")
 set(table "")
 set(i 0)
 set(idx 0)

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "draw/zuDraw.h"
-#include "platform/kernel.h"
+#include "platform/kernel/kernel.h"
 #include "system/zuSystem.h"
 
 namespace {

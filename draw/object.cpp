@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "draw/zuDraw.h"
-#include "platform/gdi.h"
+#include "platform/gdi/gdi.h"
 #include "system/zuSystem.h"
 
 DrawObject DrawObjectTable[kDrawObjectCount] = {};

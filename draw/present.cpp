@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "draw/zuDraw.h"
-#include "platform/user.h"
+#include "platform/user/user.h"
 #include "system/zuSystem.h"
 
 int TransitionStep = 0;

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "draw/zuDraw.h"
-#include "platform/user.h"
+#include "platform/user/user.h"
 #include "system/zuSystem.h"
 #include "text/zuFont.h"
 

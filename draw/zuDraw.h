@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "platform/ddraw.h"
-#include "platform/gdi.h"
+#include "platform/ddraw/ddraw.h"
+#include "platform/gdi/gdi.h"
 
 // A graphics object: one surface in the display's format, addressed by its
 // index in DrawObjectTable.

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "draw/zuDraw.h"
-#include "platform/cp932.h"
-#include "platform/kernel.h"
-#include "platform/user.h"
+#include "platform/kernel/cp932.h"
+#include "platform/kernel/kernel.h"
+#include "platform/user/user.h"
 #include "system/zuSystem.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/cp932.h"
-#include "platform/kernel.h"
+#include "platform/kernel/cp932.h"
+#include "platform/kernel/kernel.h"
 #include "system/zuSystem.h"
 
 char ExePath[256] = {};

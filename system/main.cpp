@@ -6,8 +6,8 @@
 
 #include "draw/zuDraw.h"
 #include "game/block.h"
-#include "platform/gdi.h"
-#include "platform/mmsystem.h"
+#include "platform/gdi/gdi.h"
+#include "platform/winmm/mmsystem.h"
 #include "system/zuSystem.h"
 #include "text/zuFont.h"
 

@@ -1,5 +1,5 @@
 // Frame timer, wait timers, the blocking delay and the input reset.
-#include "platform/mmsystem.h"
+#include "platform/winmm/mmsystem.h"
 #include "system/zuSystem.h"
 
 DWORD WaitSlots[12] = {};

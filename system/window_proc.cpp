@@ -2,7 +2,7 @@
 // waiting for a key, text entry, key counting, cursor position and
 // confinement.
 #include "draw/zuDraw.h"
-#include "platform/user.h"
+#include "platform/user/user.h"
 #include "system/zuSystem.h"
 
 int HeldKey = 0;

@@ -1,5 +1,5 @@
 // The BMP decoder against the bmpsuite corpus and hand-made hostile headers.
-#include "platform/bmp_decode.h"
+#include "platform/gdi/bmp_decode.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "draw/zuDraw.h"
-#include "platform/bmp_decode.h"
+#include "platform/gdi/bmp_decode.h"
 #include "support/display.h"
 #include "support/program.h"
 #include "system/zuSystem.h"

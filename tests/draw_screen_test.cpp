@@ -6,8 +6,8 @@
 #include <ostream>
 
 #include "draw/zuDraw.h"
-#include "platform/ddraw_device.h"
-#include "platform/ddraw_surface.h"
+#include "platform/ddraw/device.h"
+#include "platform/ddraw/surface.h"
 #include "platform/faults.h"
 #include "support/display.h"
 #include "support/program.h"

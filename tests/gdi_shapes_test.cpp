@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi.h"
-#include "platform/gdi_objects.h"
-#include "platform/pixels.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/objects.h"
+#include "platform/pixels/pixels.h"
 
 namespace {
 

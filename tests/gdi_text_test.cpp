@@ -10,9 +10,9 @@
 #include <vector>
 #include <ostream>
 
-#include "platform/font_engine.h"
-#include "platform/gdi.h"
-#include "platform/gdi_objects.h"
+#include "platform/gdi/font_engine.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/objects.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/pixel_ops.h"
+#include "platform/pixels/pixel_ops.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <tuple>
 #include <utility>
 
-#include "platform/user.h"
+#include "platform/user/user.h"
 
 namespace {
 

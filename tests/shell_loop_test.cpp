@@ -7,7 +7,7 @@
 
 #include "draw/zuDraw.h"
 #include "game/block.h"
-#include "platform/ddraw_surface.h"
+#include "platform/ddraw/surface.h"
 #include "support/program.h"
 #include "system/zuSystem.h"
 #include "text/zuFont.h"

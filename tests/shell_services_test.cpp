@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/files.h"
+#include "platform/kernel/files.h"
 #include "platform/settings.h"
 #include "support/program.h"
 #include "system/zuSystem.h"

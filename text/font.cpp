@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "draw/zuDraw.h"
-#include "platform/kernel.h"
-#include "platform/mmsystem.h"
+#include "platform/kernel/kernel.h"
+#include "platform/winmm/mmsystem.h"
 #include "system/zuSystem.h"
 #include "text/zuFont.h"
 

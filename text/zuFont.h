@@ -2,7 +2,7 @@
 // the frame-rate line.
 #pragma once
 
-#include "platform/gdi.h"
+#include "platform/gdi/gdi.h"
 
 struct FontListEntry {
   char name[LF_FACESIZE];

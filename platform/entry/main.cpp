@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/cp932.h"
+#include "platform/kernel/cp932.h"
 #include "platform/host/sdl_host.h"
 #include "platform/settings.h"
 #include "system/zuSystem.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/bmp_decode.h"
+#include "platform/gdi/bmp_decode.h"
 #include "platform/win_types.h"
 
 struct IDirectDrawSurface;

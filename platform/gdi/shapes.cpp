@@ -11,10 +11,10 @@
 #include <new>
 #include <vector>
 
-#include "platform/gdi.h"
-#include "platform/gdi_objects.h"
-#include "platform/pixel_access.h"
-#include "platform/pixels.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/objects.h"
+#include "platform/pixels/pixel_access.h"
+#include "platform/pixels/pixels.h"
 
 namespace plat {
 

@@ -1,6 +1,6 @@
 // BMP decoding. The headers are checked in full before anything is allocated, and every
 // read of the pixel data is bounded by what the headers proved to be there.
-#include "platform/bmp_decode.h"
+#include "platform/gdi/bmp_decode.h"
 
 #include <algorithm>
 #include <bit>

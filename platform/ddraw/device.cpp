@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <new>
 
-#include "platform/ddraw_device.h"
-#include "platform/ddraw_surface.h"
-#include "platform/display.h"
+#include "platform/ddraw/device.h"
+#include "platform/ddraw/surface.h"
+#include "platform/ddraw/display.h"
 #include "platform/faults.h"
 #include "platform/host/host.h"
-#include "platform/window.h"
+#include "platform/user/window.h"
 
 namespace plat {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp932.h"
-#include "platform/font_engine.h"
-#include "platform/gdi.h"
-#include "platform/gdi_objects.h"
+#include "platform/kernel/cp932.h"
+#include "platform/gdi/font_engine.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/objects.h"
 
 namespace plat {
 

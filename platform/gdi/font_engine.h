@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp932.h"
-#include "platform/gdi.h"
-#include "platform/pixels.h"
+#include "platform/kernel/cp932.h"
+#include "platform/gdi/gdi.h"
+#include "platform/pixels/pixels.h"
 
 namespace plat {
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/ddraw.h"
-#include "platform/pixel_ops.h"
-#include "platform/pixels.h"
+#include "platform/ddraw/ddraw.h"
+#include "platform/pixels/pixel_ops.h"
+#include "platform/pixels/pixels.h"
 
 namespace plat {
 

@@ -1,18 +1,18 @@
 // Surfaces: pixel memory in the display's format, blits, fills, colour keys,
 // locks, device contexts, loss and restore, and the primary surface that
 // stands for the window's picture.
-#include "platform/ddraw_surface.h"
+#include "platform/ddraw/surface.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "platform/ddraw_device.h"
-#include "platform/display.h"
+#include "platform/ddraw/device.h"
+#include "platform/ddraw/display.h"
 #include "platform/faults.h"
-#include "platform/gdi_objects.h"
+#include "platform/gdi/objects.h"
 #include "platform/host/host.h"
-#include "platform/window.h"
+#include "platform/user/window.h"
 
 namespace plat {
 

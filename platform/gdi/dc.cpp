@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ddraw_surface.h"
-#include "platform/display.h"
-#include "platform/gdi.h"
-#include "platform/gdi_objects.h"
+#include "platform/ddraw/surface.h"
+#include "platform/ddraw/display.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/objects.h"
 
 namespace plat {
 

@@ -1,4 +1,4 @@
-#include "platform/pixel_ops.h"
+#include "platform/pixels/pixel_ops.h"
 
 #include <algorithm>
 #include <bit>
@@ -10,7 +10,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/pixel_access.h"
+#include "platform/pixels/pixel_access.h"
 
 namespace plat {
 

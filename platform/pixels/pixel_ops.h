@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/pixels.h"
+#include "platform/pixels/pixels.h"
 
 namespace plat {
 

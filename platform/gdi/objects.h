@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gdi.h"
-#include "platform/pixels.h"
+#include "platform/gdi/gdi.h"
+#include "platform/pixels/pixels.h"
 
 namespace plat {
 

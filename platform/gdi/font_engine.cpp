@@ -1,4 +1,4 @@
-#include "platform/font_engine.h"
+#include "platform/gdi/font_engine.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>

@@ -5,12 +5,12 @@
 #include <new>
 #include <vector>
 
-#include "platform/bmp_decode.h"
-#include "platform/gdi.h"
-#include "platform/gdi_objects.h"
-#include "platform/kernel.h"
-#include "platform/pixel_ops.h"
-#include "platform/resources.h"
+#include "platform/gdi/bmp_decode.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/objects.h"
+#include "platform/kernel/kernel.h"
+#include "platform/pixels/pixel_ops.h"
+#include "platform/kernel/resources.h"
 
 namespace plat {
 

@@ -1,4 +1,4 @@
-#include "platform/window_registry.h"
+#include "platform/user/window_registry.h"
 
 #include <dirent.h>
 #include <signal.h>
@@ -12,8 +12,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/cp932.h"
-#include "platform/files.h"
+#include "platform/kernel/cp932.h"
+#include "platform/kernel/files.h"
 #include "platform/settings.h"
 
 namespace plat {

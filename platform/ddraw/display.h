@@ -2,7 +2,7 @@
 // mode the display device has set.
 #pragma once
 
-#include "platform/pixels.h"
+#include "platform/pixels/pixels.h"
 
 namespace plat {
 

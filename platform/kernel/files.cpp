@@ -1,5 +1,5 @@
 // Path mapping and the file open call.
-#include "platform/files.h"
+#include "platform/kernel/files.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -10,8 +10,8 @@
 #include <locale.h>
 #include <vector>
 
-#include "platform/cp932.h"
-#include "platform/kernel.h"
+#include "platform/kernel/cp932.h"
+#include "platform/kernel/kernel.h"
 
 namespace plat {
 
