@@ -161,8 +161,16 @@ void CopyScreenToObject(int index, int left, int top, int right, int bottom);
 HRESULT GetBackDC();
 HRESULT ReleaseBackDC();
 
+// Graphics packs.
+
 // Capture.
 int SaveScreenBmp(const char* fileName, int width, int height);
+
+// Software effects: blending, cross-fades, additive and subtractive drawing,
+// rotation and zoom, raster lines.
+
+// Software effects: colour transforms, flips, smears, displacement, ripple,
+// light rays, the tunnel; and the full-screen filters.
 
 // True for an index of the table whose slot holds a surface.
 bool HasSurface(int index);

@@ -9,6 +9,9 @@ packages="
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core xfonts-base
   libx11-dev libxfixes-dev xvfb openbox
+  libfluidsynth-dev
+  libsdl2-mixer-dev libsdl2-gfx-dev libpixman-1-dev libsdl2-ttf-dev
+  clang libclang-rt-14-dev
 "
 
 missing=""
