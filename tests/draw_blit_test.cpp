@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "draw/zuDraw.h"
+#include "platform/faults.h"
 #include "support/display.h"
 #include "support/program.h"
 
@@ -160,6 +161,39 @@ TEST(StretchGdi, CannotGrowPastTheScratchObject) {
   zuDraw::StretchBlitOpaque(0, 0, ruler, 0, 0, 4, 4, 800, 600);
   // Drawn through object 0, which is the screen's size: the rest is cut.
   EXPECT_EQ(SourceColumnAt(399, 299), 1);
+}
+
+TEST(StretchGdi, AScalingThatFailsDrawsNothing) {
+  Program p;
+  p.host.DisplaySettings().canStretch = false;
+  ASSERT_EQ(OpenDisplay(), 1);
+  int ruler = MakeRuler(10, 10);
+  const struct {
+    const char* what;
+    RECT source;
+    int width, height;
+    int failingGetDC;  // 2: the source's context; 0: none fails
+  } cases[] = {
+      {"reversed source", {6, 0, 2, 2}, 8, 6, 0},
+      {"source upside down", {0, 5, 4, 1}, 8, 6, 0},
+      {"negative width", {0, 0, 4, 4}, -8, 6, 0},
+      {"negative height", {0, 0, 4, 4}, 8, -6, 0},
+      {"no context on the source", {0, 0, 4, 4}, 8, 6, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Object 0 still holds an earlier picture, which must not come through.
+    ASSERT_EQ(zuDraw::ClearObject(0), DD_OK);
+    SetSurfacePixel(DrawObjectTable[0].surface, 0, 0, 0x1234);
+    SetSurfacePixel(DrawObjectTable[0].surface, 5, 3, 0x1234);
+    zuDraw::ClearScreen();
+    if (c.failingGetDC) plat::FailCall(plat::FaultCall::GetDC, c.failingGetDC);
+    zuDraw::StretchBlitOpaque(100, 50, ruler, c.source.left, c.source.top, c.source.right,
+                              c.source.bottom, c.width, c.height);
+    plat::FailCall(plat::FaultCall::GetDC, 0);
+    EXPECT_EQ(BackPixel(100, 50), 0u);
+    EXPECT_EQ(BackPixel(105, 53), 0u);
+  }
 }
 
 TEST_F(Blits, FillsColourTheirRectanglesWithoutClipRect) {
