@@ -52,6 +52,33 @@ TEST_F(DrawObjects, NamesUpToThirtyCharactersLoadAndLongerOnesAreRefusedFirst) {
   EXPECT_NE(DrawObjectTable[4].surface, nullptr);  // refused before anything changed
 }
 
+TEST_F(DrawObjects, AnOverlayImageThatFailedToLoadLoadsAfreshAndNeverIntoAnInternalObject) {
+  const std::string internal0 = DrawObjectTable[0].name;
+  p.WriteFile("A/G/page.bmp", Bmp24(800, 700, [](int, int) { return 0x808080u; }));
+  // The page loads, the tile does not: the tile's index stays 0.
+  EXPECT_EQ(zuDraw::LoadOverlayPage("page.bmp", "tile.bmp", 700), 700);
+  int page = OverlayPageObject;
+  ASSERT_GE(page, 4);
+  EXPECT_EQ(OverlayTileObject, 0);
+  p.WriteFile("A/G/tile.bmp", Bmp24(64, 48, [](int, int) { return 0x404040u; }));
+  zuDraw::LoadOverlayPage("page.bmp", "tile.bmp", 700);
+  EXPECT_EQ(OverlayPageObject, page);  // reloaded in its slot
+  ASSERT_GE(OverlayTileObject, 4);
+  EXPECT_STREQ(DrawObjectTable[OverlayTileObject].name, "tile.bmp");
+  EXPECT_EQ(DrawObjectTable[OverlayTileObject].width, 64);
+  EXPECT_EQ(DrawObjectTable[0].name, internal0);
+  EXPECT_EQ(DrawObjectTable[0].width, 800);
+  EXPECT_EQ(DrawObjectTable[0].height, 600);
+  // And the other way round: a page that failed while the tile loaded.
+  zuDraw::ReleaseObject(page);
+  OverlayPageObject = 0;
+  int tile = OverlayTileObject;
+  zuDraw::LoadOverlayPage("page.bmp", "tile.bmp", 700);
+  EXPECT_GE(OverlayPageObject, 4);
+  EXPECT_EQ(OverlayTileObject, tile);
+  EXPECT_EQ(DrawObjectTable[0].name, internal0);
+}
+
 TEST_F(DrawObjects, At508ObjectsTheTableIsFullUntilASlotIsReleased) {
   for (int i = 0; i < 508; ++i) ASSERT_EQ(zuDraw::CreateObject(2, 2, 0), 4 + i);
   EXPECT_EQ(zuDraw::CreateObject(2, 2, 0), 0);
