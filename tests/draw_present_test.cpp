@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "draw/zuDraw.h"
@@ -243,29 +244,111 @@ bool Same(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-TEST_F(Present, WipesOpenFromTheirStartingShapeToTheFullRectangle) {
-  struct Case {
-    int kind;
-    RECT start;
-    int calls;
-  };
-  const Case cases[] = {
-      {1, {0, 600, 800, 600}, 6}, {2, {0, 0, 800, 0}, 6},   {3, {800, 0, 800, 600}, 8},
-      {4, {0, 0, 0, 600}, 8},     {5, {0, 300, 800, 300}, 3}, {6, {400, 0, 400, 600}, 4},
-      {7, {400, 300, 400, 300}, 4}, {8, {380, 300, 420, 300}, 7}, {9, {400, 280, 400, 320}, 7},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.kind);
-    zuDraw::SetClipRect(0, 0, W, H);
-    ASSERT_EQ(zuDraw::StartWipe(0, c.kind, 99, 40), 1);
-    EXPECT_TRUE(Same(ClipRect, c.start));
+// Every kind, both ways, one call at a time: 800 x 600 open, 100 pixels a
+// call, a slit of 40 (the middle is 400, 300; the slit's edges 380 and 420,
+// or 280 and 320).
+struct WipeCase {
+  int closing, kind;
+  RECT start;
+  std::vector<RECT> steps;
+};
+const WipeCase kWipes[] = {
+    {0, 1, {0, 600, 800, 600}, {{0, 500, 800, 600}, {0, 400, 800, 600}, {0, 300, 800, 600},
+                                {0, 200, 800, 600}, {0, 100, 800, 600}, {0, 0, 800, 600}}},
+    {0, 2, {0, 0, 800, 0}, {{0, 0, 800, 100}, {0, 0, 800, 200}, {0, 0, 800, 300},
+                            {0, 0, 800, 400}, {0, 0, 800, 500}, {0, 0, 800, 600}}},
+    {0, 3, {800, 0, 800, 600}, {{700, 0, 800, 600}, {600, 0, 800, 600}, {500, 0, 800, 600},
+                                {400, 0, 800, 600}, {300, 0, 800, 600}, {200, 0, 800, 600},
+                                {100, 0, 800, 600}, {0, 0, 800, 600}}},
+    {0, 4, {0, 0, 0, 600}, {{0, 0, 100, 600}, {0, 0, 200, 600}, {0, 0, 300, 600},
+                            {0, 0, 400, 600}, {0, 0, 500, 600}, {0, 0, 600, 600},
+                            {0, 0, 700, 600}, {0, 0, 800, 600}}},
+    {0, 5, {0, 300, 800, 300}, {{0, 200, 800, 400}, {0, 100, 800, 500}, {0, 0, 800, 600}}},
+    {0, 6, {400, 0, 400, 600}, {{300, 0, 500, 600}, {200, 0, 600, 600}, {100, 0, 700, 600},
+                                {0, 0, 800, 600}}},
+    {0, 7, {400, 300, 400, 300}, {{300, 200, 500, 400}, {200, 100, 600, 500}, {100, 0, 700, 600},
+                                  {0, 0, 800, 600}}},
+    {0, 8, {380, 300, 420, 300}, {{380, 200, 420, 400}, {380, 100, 420, 500}, {380, 0, 420, 600},
+                                  {280, 0, 520, 600}, {180, 0, 620, 600}, {80, 0, 720, 600},
+                                  {0, 0, 800, 600}}},
+    {0, 9, {400, 280, 400, 320}, {{300, 280, 500, 320}, {200, 280, 600, 320}, {100, 280, 700, 320},
+                                  {0, 280, 800, 320}, {0, 180, 800, 420}, {0, 80, 800, 520},
+                                  {0, 0, 800, 600}}},
+    {1, 1, {0, 0, 800, 600}, {{0, 100, 800, 600}, {0, 200, 800, 600}, {0, 300, 800, 600},
+                              {0, 400, 800, 600}, {0, 500, 800, 600}, {0, 600, 800, 600}}},
+    {1, 2, {0, 0, 800, 600}, {{0, 0, 800, 500}, {0, 0, 800, 400}, {0, 0, 800, 300},
+                              {0, 0, 800, 200}, {0, 0, 800, 100}, {0, 0, 800, 0}}},
+    {1, 3, {0, 0, 800, 600}, {{100, 0, 800, 600}, {200, 0, 800, 600}, {300, 0, 800, 600},
+                              {400, 0, 800, 600}, {500, 0, 800, 600}, {600, 0, 800, 600},
+                              {700, 0, 800, 600}, {800, 0, 800, 600}}},
+    {1, 4, {0, 0, 800, 600}, {{0, 0, 700, 600}, {0, 0, 600, 600}, {0, 0, 500, 600},
+                              {0, 0, 400, 600}, {0, 0, 300, 600}, {0, 0, 200, 600},
+                              {0, 0, 100, 600}, {0, 0, 0, 600}}},
+    {1, 5, {0, 0, 800, 600}, {{0, 100, 800, 500}, {0, 200, 800, 400}, {0, 300, 800, 300}}},
+    {1, 6, {0, 0, 800, 600}, {{100, 0, 700, 600}, {200, 0, 600, 600}, {300, 0, 500, 600},
+                              {400, 0, 400, 600}}},
+    {1, 7, {0, 0, 800, 600}, {{100, 100, 700, 500}, {200, 200, 600, 400}, {300, 300, 500, 300},
+                              {400, 300, 400, 300}}},
+    {1, 8, {0, 0, 800, 600}, {{100, 0, 700, 600}, {200, 0, 600, 600}, {300, 0, 500, 600},
+                              {380, 0, 420, 600}, {380, 100, 420, 500}, {380, 200, 420, 400},
+                              {380, 300, 420, 300}}},
+    {1, 9, {0, 0, 800, 600}, {{0, 100, 800, 500}, {0, 200, 800, 400}, {0, 280, 800, 320},
+                              {100, 280, 700, 320}, {200, 280, 600, 320}, {300, 280, 500, 320},
+                              {400, 280, 400, 320}}},
+};
+
+std::string Show(const RECT& r) {
+  return "{" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " +
+         std::to_string(r.right) + ", " + std::to_string(r.bottom) + "}";
+}
+
+TEST_F(Present, EveryWipeKindMovesItsEdgesStepByStep) {
+  for (const WipeCase& c : kWipes) {
+    SCOPED_TRACE(testing::Message() << (c.closing ? "closing" : "opening") << " kind " << c.kind);
     WipeState = 0;
-    ClipRect = {0, 0, W, H};
-    std::vector<RECT> seen = RunWipe(0, c.kind, 99, 40);  // 100 pixels a call
-    EXPECT_EQ(static_cast<int>(seen.size()), c.calls);
-    EXPECT_TRUE(Same(ClipRect, RECT{0, 0, W, H}));
-    EXPECT_EQ(WipeState, 0);
-    EXPECT_EQ(WipeOpened, 1);
+    zuDraw::SetClipRect(0, 0, W, H);
+    ASSERT_EQ(zuDraw::StartWipe(c.closing, c.kind, 99, 40), 1);
+    EXPECT_EQ(Show(ClipRect), Show(c.start));
+    FrameTime = 1.0f;
+    std::vector<std::string> seen, want;
+    for (std::size_t i = 0; i < c.steps.size() + 2 && WipeState > 0; ++i) {
+      EXPECT_EQ(zuDraw::UpdateWipe(), 1);
+      seen.push_back(Show(ClipRect));
+    }
+    for (const RECT& r : c.steps) want.push_back(Show(r));
+    EXPECT_EQ(seen, want);
+    EXPECT_EQ(WipeState, c.closing ? -1 : 0);
+    EXPECT_EQ(WipeOpened, c.closing ? 0 : 1);
+    EXPECT_EQ(WipeClosed, c.closing ? 1 : 0);
+    EXPECT_EQ(Show(SavedClipRect), Show(RECT{0, 0, W, H}));
+  }
+}
+
+TEST_F(Present, AWipeOfAnUnknownKindEndsAtOnceWithTheRectangleItReports) {
+  for (int kind : {10, -3}) {
+    SCOPED_TRACE(kind);
+    WipeState = 0;
+    zuDraw::SetClipRect(0, 0, W, H);
+    ASSERT_EQ(zuDraw::StartWipe(0, kind, 99, 40), 1);
+    EXPECT_EQ(Show(ClipRect), Show(RECT{0, 0, W, H}));
+    EXPECT_EQ(zuDraw::UpdateWipe(), 1);
+    EXPECT_EQ(WipeState, 0);  // open, and the rectangle is open
+    EXPECT_EQ(Show(ClipRect), Show(RECT{0, 0, W, H}));
+
+    ASSERT_EQ(zuDraw::StartWipe(1, kind, 99, 40), 1);
+    EXPECT_EQ(zuDraw::UpdateWipe(), 1);
+    EXPECT_EQ(WipeState, -1);  // shut, and nothing shows through
+    EXPECT_EQ(ClipRect.right, ClipRect.left);
+    EXPECT_EQ(ClipRect.bottom, ClipRect.top);
+    zuDraw::ClearScreen();
+    int sprite = zuDraw::CreateObject(4, 4, 2);
+    DDBLTFX fx{};
+    fx.dwSize = sizeof fx;
+    fx.dwFillColor = 0xFFFF;
+    DrawObjectTable[sprite].surface->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx);
+    zuDraw::BlitOpaque(10, 10, sprite, 0, 0, 4, 4);
+    EXPECT_EQ(BackPixel(10, 10), 0u);
+    zuDraw::ReleaseObject(sprite);
   }
 }
 
