@@ -8,9 +8,11 @@
 #include "platform/gdi/bmp_decode.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/objects.h"
+#include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
 #include "platform/pixels/pixel_ops.h"
 #include "platform/kernel/resources.h"
+#include "platform/user/message_box.h"
 
 namespace plat {
 
@@ -66,8 +68,11 @@ HANDLE LoadImageA(HINSTANCE, LPCSTR name, UINT type, int cx, int cy, UINT flags)
   plat::DecodedBitmap image;
   if (flags & LR_LOADFROMFILE) {
     std::vector<std::uint8_t> data;
-    if (!plat::ReadWholeFile(name, data) || !plat::DecodeBmp(data.data(), data.size(), image, true))
+    if (!plat::ReadWholeFile(name, data) || !plat::DecodeBmp(data.data(), data.size(), image, true)) {
+      plat::NoteUnreadableFile(plat::HostPath(name));
       return nullptr;
+    }
+    plat::NoteUnreadableFile("");
   } else {
     if (IS_INTRESOURCE(name)) return nullptr;
     const plat::ResourceEntry* e = plat::FindResourceEntry("BITMAP", name);

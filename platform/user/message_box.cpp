@@ -1,9 +1,39 @@
-// Message boxes and the beep, shown by the host.
+// Message boxes and the beep, shown by the host. Each box's text goes to
+// stderr too, for whoever started the program from a terminal.
+#include "platform/user/message_box.h"
+
+#include <cstdio>
 #include <string>
 
 #include "platform/host/host.h"
 #include "platform/kernel/cp932.h"
 #include "platform/user/user.h"
+
+namespace {
+
+std::string unreadableFile;
+
+// One line: the box's line breaks become spaces.
+void Echo(const std::string& title, const std::string& text) {
+  std::string line;
+  for (char c : text) {
+    if (c == '\r') continue;
+    line += c == '\n' ? ' ' : c;
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  std::fprintf(stderr, "mokumokubako: %s: %s\n", title.c_str(), line.c_str());
+  if (!unreadableFile.empty())
+    std::fprintf(stderr, "mokumokubako: the file that could not be read: %s\n", unreadableFile.c_str());
+  unreadableFile.clear();
+}
+
+}  // namespace
+
+namespace plat {
+
+void NoteUnreadableFile(const std::string& hostPath) { unreadableFile = hostPath; }
+
+}  // namespace plat
 
 int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
   host::Buttons buttons = host::Buttons::Ok;
@@ -21,8 +51,9 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
     default: break;
   }
   std::string title = caption ? plat::Cp932ToUtf8(caption) : std::string(reinterpret_cast<const char*>(u8"エラー"));
-  host::Answer answer =
-      host::Current().ShowMessageBox(plat::Cp932ToUtf8(text ? text : ""), title, buttons, icon);
+  std::string body = plat::Cp932ToUtf8(text ? text : "");
+  Echo(title, body);
+  host::Answer answer = host::Current().ShowMessageBox(body, title, buttons, icon);
   switch (answer) {
     case host::Answer::Ok: return IDOK;
     case host::Answer::Cancel: return IDCANCEL;
