@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <iterator>
+#include <vector>
 #include <ostream>
 
 #include "draw/zuDraw.h"
@@ -108,6 +111,40 @@ TEST(Frame, AClosingTransitionRunsInsteadOfTheSceneAndThenSwitchesToNextScene) {
   EXPECT_EQ(CurrentScene, 0);
 }
 
+// A stall of 700 ms (a box being read, the window inactive) and 16 ms before
+// each frame: the frame after a stall measures 0.716 s unless the stall's
+// end reset the frame timer, when it measures 0.
+TEST(Frame, FrameTimeIsResetAfterBoxesActivationAndStartUpButNotAfterAnErrorReport) {
+  Program p;  // no pictures: GameInit's two error boxes stall the start-up
+  constexpr std::uint32_t kStall = 700;
+  p.host.SetOnBox([&] { p.host.AdvanceClock(kStall); });
+  struct Case {
+    const char* what;
+    std::function<void()> stall;
+    float frameTime;
+  };
+  const Case cases[] = {
+      {"start-up", [] {}, 0.016f},
+      {"error report", [] { zuSystem::ReportError("x", "y"); }, 0.716f},
+      {"message", [] { zuSystem::ShowMessage("m"); }, 0.0f},
+      {"question", [] { zuSystem::AskYesNo("q"); }, 0.0f},
+      // The window procedure gets the activation as the platform sends it.
+      {"activation", [&] { p.host.AdvanceClock(kStall); zuSystem::WindowProc(MainWindow, WM_ACTIVATEAPP, TRUE, 0); }, 0.0f},
+      {"deactivation", [&] { zuSystem::WindowProc(MainWindow, WM_ACTIVATEAPP, FALSE, 0); p.host.AdvanceClock(kStall); }, 0.716f},
+      {"plain frame", [] {}, 0.016f},
+  };
+  std::vector<float> seen;
+  p.RunFrames(static_cast<int>(std::size(cases)) + 1, [&](int turn) {
+    if (turn > 0) seen.push_back(FrameTime);
+    if (turn >= static_cast<int>(std::size(cases))) return;
+    p.host.AdvanceClock(16);
+    cases[turn].stall();
+  });
+  ASSERT_EQ(seen.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_FLOAT_EQ(seen[i], cases[i].frameTime) << cases[i].what;
+}
+
 TEST(Frame, BlinkIsOnForASecondAndOffForAFifth) {
   Program p;
   std::vector<int> blink;
@@ -191,15 +228,29 @@ TEST(Shutdown, AltF4DoesNotCloseWhileSystemKeysAreSwallowed) {
 TEST(Shutdown, QuitTwiceDoesTheWorkOnce) {
   Program p;
   p.CopyGameData();
+  HANDLE held = nullptr;
   p.RunFrames(2, [&](int turn) {
     if (turn == 1) {
       EXPECT_EQ(zuSystem::Quit(), 1);
-      EXPECT_EQ(zuSystem::Quit(), 1);
       EXPECT_EQ(DirectDraw, nullptr);
+      // What a second run of the work would release again.
+      ASSERT_EQ(zuDraw::Screen(800, 600, 1), 1);
+      zuSystem::ClipCursorRect(0, 0, 10, 10);
+      held = InstanceMutex = CreateMutexA(nullptr, TRUE, "another");
+      CloseState = 0;
+      EXPECT_EQ(zuSystem::Quit(), 1);
+      EXPECT_NE(DirectDraw, nullptr);
+      EXPECT_NE(TextLogFont, nullptr);
+      EXPECT_TRUE(p.host.CursorConfinement().has_value());
+      EXPECT_EQ(InstanceMutex, held);
+      EXPECT_EQ(CloseState, 0);
+      CloseState = 2;
     }
   });
-  EXPECT_EQ(CloseState, 2);
   EXPECT_FALSE(p.host.Window().open);
+  zuDraw::ReleaseScreen();
+  zuFont::ReleaseFontBuffer();
+  CloseHandle(held);
 }
 
 }  // namespace

@@ -236,6 +236,7 @@ void TestHost::ConfineCursor(const Rect* screenRect) {
 Answer TestHost::ShowMessageBox(const std::string& text, const std::string& title, Buttons buttons,
                                 Icon icon) {
   boxes_.push_back({text, title, buttons, icon});
+  if (onBox_) onBox_();
   if (!answers_.empty()) {
     Answer a = answers_.front();
     answers_.pop_front();

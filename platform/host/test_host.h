@@ -89,6 +89,8 @@ class TestHost final : public Host {
     Icon icon;
   };
   void AnswerBoxes(std::vector<Answer> answers);
+  // Runs while each box is open (a user reading it: the clock can move).
+  void SetOnBox(std::function<void()> onBox) { onBox_ = std::move(onBox); }
   const std::vector<Box>& Boxes() const { return boxes_; }
   int Beeps() const { return beeps_; }
 
@@ -145,6 +147,7 @@ class TestHost final : public Host {
   std::function<void()> onPresent_;
   int vblankWaits_ = 0;
   std::deque<Answer> answers_;
+  std::function<void()> onBox_;
   std::vector<Box> boxes_;
   int beeps_ = 0;
   bool cursorVisible_ = true;
