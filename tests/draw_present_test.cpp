@@ -21,13 +21,13 @@ constexpr int W = 800, H = 600;
 // every pixel is non-zero and tells where it came from.
 std::uint32_t Pattern(int x, int y) { return static_cast<std::uint32_t>((x * 7 + y * 13) % 65521 + 1); }
 
-void PaintObjectOne() {
+void PaintObjectOne(int w = W, int h = H) {
   DDSURFACEDESC desc{};
   desc.dwSize = sizeof desc;
   ASSERT_EQ(DrawObjectTable[1].surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
-  for (int y = 0; y < H; ++y) {
+  for (int y = 0; y < h; ++y) {
     auto* row = reinterpret_cast<std::uint16_t*>(static_cast<std::uint8_t*>(desc.lpSurface) + y * desc.lPitch);
-    for (int x = 0; x < W; ++x) row[x] = static_cast<std::uint16_t>(Pattern(x, y));
+    for (int x = 0; x < w; ++x) row[x] = static_cast<std::uint16_t>(Pattern(x, y));
   }
   DrawObjectTable[1].surface->Unlock(nullptr);
 }
@@ -74,14 +74,15 @@ struct Expect {
   int sx, sy;
 };
 
-void CheckAgainst(const std::vector<std::uint32_t>& back, const std::function<Expect(int, int)>& model) {
+void CheckAgainst(const std::vector<std::uint32_t>& back, const std::function<Expect(int, int)>& model,
+                  int w = W, int h = H) {
   int wrong = 0;
-  for (int y = 0; y < H && wrong < 5; ++y) {
-    for (int x = 0; x < W && wrong < 5; ++x) {
+  for (int y = 0; y < h && wrong < 5; ++y) {
+    for (int x = 0; x < w && wrong < 5; ++x) {
       Expect e = model(x, y);
       std::uint32_t want = e.covered ? Pattern(e.sx, e.sy) : 0;
-      if (back[y * W + x] != want) {
-        ADD_FAILURE() << "at (" << x << ", " << y << ") got " << back[y * W + x] << " want " << want;
+      if (back[y * w + x] != want) {
+        ADD_FAILURE() << "at (" << x << ", " << y << ") got " << back[y * w + x] << " want " << want;
         ++wrong;
       }
     }
@@ -157,6 +158,78 @@ TEST_F(Present, SlidesAndSplitsMoveObjectOneByPeriodSteps) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "type " << c.type << " step " << c.s);
     CheckAgainst(Step(c.type, c.s), c.model);
+  }
+}
+
+// A period of 7 on an 803 x 601 screen, where no division comes out even.
+// Where object 1 lands, worked out by hand from the placements: H / P = 85,
+// W / P = 114, half-screen offsets 42 and 57, each times P - S + 1 = 8 - S
+// (negative past step 8: the slides run on past the screen's edge).
+TEST(PresentOddScreen, EveryTypeAtPeriodSevenPlacesObjectOneByTheFormulas) {
+  constexpr int w = 803, h = 601;
+  Program p;
+  ASSERT_EQ(OpenDisplay(w, h, 1), 1);
+  PaintObjectOne(w, h);
+  struct Piece {
+    RECT source;
+    int x, y;
+  };
+  auto whole = [](int x, int y) { return std::vector<Piece>{{{0, 0, w, h}, x, y}}; };
+  struct Case {
+    int type, s;
+    std::vector<Piece> pieces;  // drawn in order: a later one covers an earlier one
+  };
+  const Case cases[] = {
+      {5, 1, whole(0, -595)}, {5, 5, whole(0, -255)}, {5, 10, whole(0, 170)},
+      {6, 1, whole(0, 595)},  {6, 5, whole(0, 255)},  {6, 10, whole(0, -170)},
+      {7, 1, whole(-798, 0)}, {7, 5, whole(-342, 0)}, {7, 10, whole(228, 0)},
+      {8, 1, whole(798, 0)},  {8, 5, whole(342, 0)},  {8, 10, whole(-228, 0)},
+      {9, 1, {{{0, 0, w, 300}, 0, -294}, {{0, 300, w, h}, 0, 594}}},
+      {9, 5, {{{0, 0, w, 300}, 0, -126}, {{0, 300, w, h}, 0, 426}}},
+      {9, 10, {{{0, 0, w, 300}, 0, 84}, {{0, 300, w, h}, 0, 216}}},
+      {10, 1, {{{0, 0, 401, h}, -399, 0}, {{401, 0, w, h}, 800, 0}}},
+      {10, 5, {{{0, 0, 401, h}, -171, 0}, {{401, 0, w, h}, 572, 0}}},
+      {10, 10, {{{0, 0, 401, h}, 114, 0}, {{401, 0, w, h}, 287, 0}}},
+      {11, 1, {{{0, 0, 114, h}, 0, 0}}},
+      {11, 5, {{{0, 0, 570, h}, 0, 0}}},
+      {11, 10, {{{0, 0, 1140, h}, 0, 0}}},
+      {12, 1, {{{798, 0, w, h}, 798, 0}}},
+      {12, 5, {{{342, 0, w, h}, 342, 0}}},
+      {12, 10, {{{-228, 0, w, h}, -228, 0}}},
+  };
+  auto step = [&](int type, int s) {
+    zuDraw::ClearScreen();
+    TransitionType = type;
+    TransitionPeriod = 7;
+    TransitionStep = s;
+    TransitionDirection = 1;
+    zuDraw::Present();
+    return SurfacePixels(BackSurface);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << " step " << c.s);
+    CheckAgainst(step(c.type, c.s), [&](int x, int y) {
+      Expect e{false, 0, 0};
+      for (const Piece& piece : c.pieces) {
+        int sx = piece.source.left + x - piece.x, sy = piece.source.top + y - piece.y;
+        if (sx >= std::max(0, static_cast<int>(piece.source.left)) && sx < piece.source.right &&
+            sx < w && sy >= piece.source.top && sy < piece.source.bottom)
+          e = {true, sx, sy};
+      }
+      return e;
+    }, w, h);
+  }
+  // Rows: type 1 keeps every row but each S-th; type 2 lays bands of S + 1
+  // rows every 7 rows, the last one (from row 595) cut at the bottom.
+  for (int s : {1, 5, 10}) {
+    SCOPED_TRACE(s);
+    CheckAgainst(step(1, s), [&](int x, int y) { return Expect{y % s != 0, x, y}; }, w, h);
+    CheckAgainst(step(2, s), [&](int x, int y) { return Expect{y % 7 <= s, x, y}; }, w, h);
+    // The random shifts need a period of 10: nothing is drawn.
+    for (int type : {3, 4}) {
+      std::vector<std::uint32_t> back = step(type, s);
+      EXPECT_EQ(std::count(back.begin(), back.end(), 0u), static_cast<long>(w * h)) << type;
+    }
   }
 }
 
