@@ -205,6 +205,21 @@ INSTANTIATE_TEST_SUITE_P(Paths, Stretch,
                          ::testing::Values(StretchCase{"Device", true}, StretchCase{"Gdi", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_P(Stretch, OnlyTheGdiPathKeepsToClipRect) {
+  Program p;
+  p.host.DisplaySettings().canStretch = GetParam().deviceStretches;
+  ASSERT_EQ(OpenDisplay(), 1);
+  int ruler = MakeRuler(10, 10);
+  zuDraw::ClearScreen();
+  zuDraw::SetClipRect(0, 0, 100, 100);
+  zuDraw::StretchBlitOpaque(90, 50, ruler, 0, 0, 4, 4, 20, 8);  // reaches past the clip's right
+  EXPECT_EQ(SourceColumnAt(90, 50), 0);
+  EXPECT_EQ(SourceColumnAt(109, 57), GetParam().deviceStretches ? 3 : -1);
+  EXPECT_EQ(SourceColumnAt(100, 50), GetParam().deviceStretches ? 2 : -1);
+  zuDraw::StretchBlitOpaque(200, 200, ruler, 0, 0, 4, 4, 8, 8);  // wholly outside it
+  EXPECT_EQ(SourceColumnAt(200, 200), GetParam().deviceStretches ? 0 : -1);
+}
+
 TEST(StretchGdi, CannotGrowPastTheScratchObject) {
   Program p;
   p.host.DisplaySettings().canStretch = false;
@@ -265,11 +280,14 @@ TEST_F(Blits, FillsColourTheirRectanglesWithoutClipRect) {
   EXPECT_EQ(BackPixel(10, 19), 0u);
   EXPECT_EQ(BackPixel(10, 20), 0xFFFFu);
   EXPECT_EQ(BackPixel(11, 15), 0xFFFFu);
-  zuDraw::ClearFrame(50, 50, 60, 60);
-  EXPECT_EQ(BackPixel(55, 50), 0u);
-  EXPECT_EQ(BackPixel(55, 59), 0u);
-  EXPECT_EQ(BackPixel(59, 55), 0u);
-  EXPECT_EQ(BackPixel(55, 55), 0xFFFFu);
+  // A 20 x 30 frame: the four edges are black, pixel for pixel, and nothing else.
+  zuDraw::FillScreenWhite();
+  zuDraw::ClearFrame(50, 60, 70, 90);
+  for (int y = 55; y < 95; ++y)
+    for (int x = 45; x < 75; ++x) {
+      bool edge = x >= 50 && x < 70 && y >= 60 && y < 90 && (x == 50 || x == 69 || y == 60 || y == 89);
+      EXPECT_EQ(BackPixel(x, y), edge ? 0u : 0xFFFFu) << x << ", " << y;
+    }
   zuDraw::ClearScreen();
   EXPECT_EQ(BackPixel(400, 300), 0u);
   int object = zuDraw::CreateObject(3, 3, 2);
@@ -291,6 +309,15 @@ TEST_F(Blits, ShadeRectAveragesWithTheColourWithoutCarries) {
   EXPECT_EQ(BackPixel(9, 9), 0x7BEFu);
   EXPECT_EQ(BackPixel(10, 9), 0xFFFFu);
   EXPECT_EQ(zuDraw::ShadeRect(20, 20, 30, 30, 0), 1);  // nothing left after the clamp
+  // Each side of the clip rectangle holds the shade in.
+  zuDraw::FillScreenWhite();
+  zuDraw::SetClipRect(10, 20, 30, 40);
+  EXPECT_EQ(zuDraw::ShadeRect(0, 0, 800, 600, 0), 1);
+  for (int y = 15; y < 45; ++y)
+    for (int x = 5; x < 35; ++x) {
+      bool inside = x >= 10 && x < 30 && y >= 20 && y < 40;
+      EXPECT_EQ(BackPixel(x, y), inside ? 0x7BEFu : 0xFFFFu) << x << ", " << y;
+    }
 }
 
 TEST(ShadeRect, WorksOnThirtyTwoBitPixelsToo) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "draw/zuDraw.h"
+#include "platform/faults.h"
 #include "platform/gdi/bmp_decode.h"
 #include "support/display.h"
 #include "support/program.h"
@@ -111,6 +113,35 @@ TEST_F(DrawObjects, ABitmapResourceUnderTheBareNameLoadsWhenNoFileExists) {
   EXPECT_EQ(ObjectPixel(index, 1, 0), Rgb565(255, 0, 0));
   EXPECT_EQ(ObjectPixel(index, 1, 2), Rgb565(0, 0, 255));
   EXPECT_EQ(ErrorFlag, 0);
+}
+
+TEST_F(DrawObjects, FailuresReportTheirMessageAndLeaveTheSlotFree) {
+  const struct {
+    const char* what;
+    plat::FaultCall fault;
+    std::function<int()> load;
+    const char8_t* box;
+  } cases[] = {
+      {"no surface for an empty object", plat::FaultCall::CreateSurface,
+       [] { return zuDraw::CreateObject(8, 8, 2); }, u8"zuDraw::CreateObject : スプライトを作成できません"},
+      // The resource is found, but its picture cannot be copied onto the surface.
+      {"the resource's copy fails", plat::FaultCall::GetDC,
+       [] { return zuDraw::LoadObject("res\\only.bmp", 2); }, u8"zuDraw::LoadObject : BMPファイルを読み込めません"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ErrorFlag = 0;
+    plat::FailAlways(c.fault);
+    EXPECT_EQ(c.load(), 0);
+    plat::FailCall(c.fault, 0);
+    EXPECT_EQ(LastBox(), U8(c.box));
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(DrawObjectTable[4].name[0], 0);
+    EXPECT_EQ(DrawObjectTable[4].surface, nullptr);
+    // The slot is free again: the next object takes it.
+    EXPECT_EQ(zuDraw::CreateObject(2, 2, 2), 4);
+    zuDraw::ReleaseObject(4);
+  }
 }
 
 TEST_F(DrawObjects, BlackIsTheDefaultKeyAndCornerModeKeysOnTheTopLeftPixel) {
