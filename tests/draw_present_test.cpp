@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "draw/zuDraw.h"
+#include "platform/ddraw/device.h"
 #include "support/display.h"
 #include "support/program.h"
 #include "system/zuSystem.h"
@@ -302,6 +303,81 @@ TEST_F(Present, TheOverlayPageScrollsWithinItsLength) {
   zuDraw::Present();  // drawing from above the page's first row stays inside memory
   zuDraw::ToggleOverlay();
   EXPECT_EQ(OverlayShown, 0);
+}
+
+TEST_F(Present, TheOverlayIsThePageOverADriftingTileGridPixelForPixel) {
+  // The page's column band 300..399 is black (its key): the tiles show there,
+  // as far as the grid reaches.
+  p.WriteFile("A/G/page.bmp", Bmp24(800, 1000, [](int x, int y) {
+    if (x >= 300 && x < 400) return 0u;
+    return static_cast<std::uint32_t>((8 + y % 240) << 16 | (8 + x % 240) << 8 | 8);
+  }));
+  p.WriteFile("A/G/tile.bmp", Bmp24(64, 48, [](int x, int y) {
+    return static_cast<std::uint32_t>((8 + x * 3) << 16 | (8 + y * 4) << 8 | 64);
+  }));
+  zuDraw::LoadOverlayPage("page.bmp", "tile.bmp", 1000);
+  zuDraw::ToggleOverlay();
+  std::vector<std::uint32_t> page = SurfacePixels(DrawObjectTable[OverlayPageObject].surface);
+  std::vector<std::uint32_t> tile = SurfacePixels(DrawObjectTable[OverlayTileObject].surface);
+  struct Case {
+    int key;
+    float scrollAfter;  // from 200 with half a second a frame
+  };
+  const Case cases[] = {{0, 200}, {VK_DOWN, 250}, {VK_RIGHT, 350}, {VK_UP, 150}, {VK_LEFT, 50}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    OverlayScroll = 200;
+    OverlayTileX = -10;
+    OverlayTileY = -5;
+    ScrollKey = c.key;
+    FrameTime = 0.5f;
+    zuDraw::ClearScreen();
+    zuDraw::Present();
+    EXPECT_FLOAT_EQ(OverlayScroll, c.scrollAfter);
+    EXPECT_FLOAT_EQ(OverlayTileX, -15.0f);  // drifts 10 pixels a second
+    EXPECT_FLOAT_EQ(OverlayTileY, -10.0f);
+    // Drawn from the scroll the frame began with, and the tiles where they were.
+    std::vector<std::uint32_t> back = SurfacePixels(BackSurface);
+    int wrong = 0;
+    for (int y = 0; y < H && wrong < 5; ++y)
+      for (int x = 0; x < W && wrong < 5; ++x) {
+        // Eleven by eleven tiles from (-10, -5): they end at x 694 and y 523.
+        bool tiled = x + 10 < 11 * 64 && y + 5 < 11 * 48;
+        std::uint32_t want = x < 300 || x >= 400 ? page[(200 + y) * 800 + x]
+                             : tiled             ? tile[((y + 5) % 48) * 64 + (x + 10) % 64]
+                                                 : 0;
+        if (back[y * W + x] != want) {
+          ADD_FAILURE() << "at (" << x << ", " << y << ")";
+          ++wrong;
+        }
+      }
+  }
+  // The drift wraps by a whole tile.
+  OverlayTileX = -62;
+  OverlayTileY = -46;
+  FrameTime = 0.5f;
+  zuDraw::Present();
+  EXPECT_FLOAT_EQ(OverlayTileX, -3.0f);
+  EXPECT_FLOAT_EQ(OverlayTileY, -3.0f);
+}
+
+TEST_F(Present, ALostSurfaceDuringTheCopyIsRestoredAndTheNextFramePresents) {
+  zuDraw::ClearScreen();
+  zuDraw::FillRect(10, 10, 11, 11, 0xF800);
+  zuDraw::Present();
+  ASSERT_EQ(p.host.PixelAt(10, 10), 0xFF0000u);
+  int shown = p.host.Presents();
+  plat::LoseSurfaces();
+  zuDraw::Present();  // meets the loss: restores, shows nothing new
+  EXPECT_EQ(p.host.Presents(), shown);
+  EXPECT_EQ(BackSurface->IsLost(), DD_OK);
+  EXPECT_EQ(DrawObjectTable[1].surface->IsLost(), DD_OK);
+  zuDraw::ClearScreen();
+  zuDraw::FillRect(20, 20, 21, 21, 0x001F);
+  zuDraw::Present();
+  EXPECT_EQ(p.host.Presents(), shown + 1);
+  EXPECT_EQ(p.host.PixelAt(20, 20), 0x0000FFu);
+  EXPECT_EQ(p.host.PixelAt(10, 10), 0u);
 }
 
 // The clip rectangle after each call of UpdateWipe, until it stops.
