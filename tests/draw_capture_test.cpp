@@ -129,6 +129,8 @@ TEST(Capture, AnEmptyRectangleWritesTheHeadersAlone) {
 
 TEST(Capture, AFailedLockGivesZeroAndAFileThatCannotBeMadeIsSkipped) {
   Program p;
+  EXPECT_EQ(zuDraw::SaveScreenBmp("early.bmp", 10, 10), 0);  // no display yet
+  EXPECT_EQ(p.ReadFile("A/G/early.bmp"), "");
   ASSERT_EQ(OpenDisplay(), 1);
   plat::FailCall(plat::FaultCall::Lock, 1);
   EXPECT_EQ(zuDraw::SaveScreenBmp("locked.bmp", 10, 10), 0);

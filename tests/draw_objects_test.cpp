@@ -63,11 +63,20 @@ TEST_F(DrawObjects, AnOverlayImageThatFailedToLoadLoadsAfreshAndNeverIntoAnInter
   ASSERT_GE(page, 4);
   EXPECT_EQ(OverlayTileObject, 0);
   p.WriteFile("A/G/tile.bmp", Bmp24(64, 48, [](int, int) { return 0x404040u; }));
+  p.WriteFile("A/G/page.bmp", Bmp24(800, 700, [](int, int) { return 0xFFFFFFu; }));
   zuDraw::LoadOverlayPage("page.bmp", "tile.bmp", 700);
   EXPECT_EQ(OverlayPageObject, page);  // reloaded in its slot
+  EXPECT_EQ(ObjectPixel(page, 5, 5), 0xFFFFu);
   ASSERT_GE(OverlayTileObject, 4);
   EXPECT_STREQ(DrawObjectTable[OverlayTileObject].name, "tile.bmp");
   EXPECT_EQ(DrawObjectTable[OverlayTileObject].width, 64);
+  // Both are placed by the display (video memory), loaded or reloaded.
+  for (int index : {OverlayPageObject, OverlayTileObject}) {
+    DDSURFACEDESC desc{};
+    desc.dwSize = sizeof desc;
+    DrawObjectTable[index].surface->GetSurfaceDesc(&desc);
+    EXPECT_EQ(desc.ddsCaps.dwCaps & DDSCAPS_SYSTEMMEMORY, 0u) << index;
+  }
   EXPECT_EQ(DrawObjectTable[0].name, internal0);
   EXPECT_EQ(DrawObjectTable[0].width, 800);
   EXPECT_EQ(DrawObjectTable[0].height, 600);
@@ -141,6 +150,36 @@ TEST_F(DrawObjects, FailuresReportTheirMessageAndLeaveTheSlotFree) {
     // The slot is free again: the next object takes it.
     EXPECT_EQ(zuDraw::CreateObject(2, 2, 2), 4);
     zuDraw::ReleaseObject(4);
+  }
+}
+
+// Whoever started the program from a terminal reads each box there too, in
+// UTF-8 on one line, with the file that could not be read when a load failed.
+TEST_F(DrawObjects, EveryBoxIsAlsoWrittenToStderrWithTheFileThatFailed) {
+  p.WriteFile("A/G/there.bmp", Bmp24(2, 2, [](int, int) { return 0x808080u; }));
+  const std::string missing = p.exeFolder + "/missing.bmp";
+  const std::string cannot = U8(u8"mokumokubako: エラー発生: zuDraw::LoadObject : BMPファイルを読み込めません\n");
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    std::string err;
+  } cases[] = {
+      {"a failed load", [] { zuDraw::LoadObject("missing.bmp", 2); },
+       cannot + "mokumokubako: the file that could not be read: " + missing + "\n"},
+      {"a message after it names no file", [] { zuSystem::ShowMessage("%d", 5); },
+       U8(u8"mokumokubako: メッセージ: 5\n")},
+      // No file beside the executable, but a resource of that name.
+      {"a picture found after its file was not", [] {
+         zuDraw::LoadObject("res\\only.bmp", 2);
+         zuSystem::ReportError("x", "y");
+       },
+       U8(u8"mokumokubako: エラー発生: x : y\n")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::internal::CaptureStderr();
+    c.act();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err);
   }
 }
 

@@ -45,9 +45,8 @@ int main(int argc, char** argv) {
   // Without a display SDL falls back to drawing nowhere; only a run that asked
   // for that (SDL_VIDEODRIVER) should get it, and a person should hear why.
   const char* driver = SDL_GetCurrentVideoDriver();
-  bool headless = driver && (SDL_strcasecmp(driver, "offscreen") == 0 ||
-                             SDL_strcasecmp(driver, "dummy") == 0);
-  if (headless && !std::getenv("SDL_VIDEODRIVER")) {
+  bool offscreen = driver && SDL_strcasecmp(driver, "offscreen") == 0;
+  if (offscreen && !std::getenv("SDL_VIDEODRIVER")) {
     std::fputs("mokumokubako: no display to show the game on (no X or Wayland server); "
                "SDL_VIDEODRIVER=offscreen runs it without one\n",
                stderr);

@@ -72,7 +72,6 @@ HANDLE LoadImageA(HINSTANCE, LPCSTR name, UINT type, int cx, int cy, UINT flags)
       plat::NoteUnreadableFile(plat::HostPath(name));
       return nullptr;
     }
-    plat::NoteUnreadableFile("");
   } else {
     if (IS_INTRESOURCE(name)) return nullptr;
     const plat::ResourceEntry* e = plat::FindResourceEntry("BITMAP", name);
@@ -83,6 +82,7 @@ HANDLE LoadImageA(HINSTANCE, LPCSTR name, UINT type, int cx, int cy, UINT flags)
     if (!plat::DecodeBmp(e->data, e->size, image, file)) return nullptr;
   }
   HBITMAP bitmap = plat::MakeBitmap(image);
+  if (bitmap) plat::NoteUnreadableFile("");  // a picture was found after all
   if (bitmap && (cx > 0 || cy > 0)) plat::Resize(bitmap, cx, cy);
   return bitmap;
 }

@@ -5,7 +5,7 @@
 
 namespace plat {
 
-// The last file a load could not read (empty: the last load read its file).
+// The last file a load could not read (empty: the last load found its picture).
 // The next message box names it on stderr, since its own text does not.
 void NoteUnreadableFile(const std::string& hostPath);
 
