@@ -9,6 +9,7 @@
 #include "draw/zuDraw.h"
 #include "platform/faults.h"
 #include "platform/gdi/bmp_decode.h"
+#include "platform/user/message_box.h"
 #include "support/display.h"
 #include "support/program.h"
 #include "system/zuSystem.h"
@@ -156,6 +157,10 @@ TEST_F(DrawObjects, FailuresReportTheirMessageAndLeaveTheSlotFree) {
 // Whoever started the program from a terminal reads each box there too, in
 // UTF-8 on one line, with the file that could not be read when a load failed.
 TEST_F(DrawObjects, EveryBoxIsAlsoWrittenToStderrWithTheFileThatFailed) {
+  testing::internal::CaptureStderr();
+  zuSystem::ShowMessage("before");  // not asked for yet: nothing
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  plat::EchoBoxesToStderr("mokumokubako");
   p.WriteFile("A/G/there.bmp", Bmp24(2, 2, [](int, int) { return 0x808080u; }));
   const std::string missing = p.exeFolder + "/missing.bmp";
   const std::string cannot = U8(u8"mokumokubako: エラー発生: zuDraw::LoadObject : BMPファイルを読み込めません\n");

@@ -13,6 +13,7 @@
 #include "platform/host/sdl_host.h"
 #include "platform/kernel/kernel.h"
 #include "platform/settings.h"
+#include "platform/user/message_box.h"
 #include "system/zuSystem.h"
 
 namespace {
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
                stderr);
     return 1;
   }
+  // Whoever started the game from a terminal reads its boxes there too.
+  plat::EchoBoxesToStderr("mokumokubako");
   host::SetCurrent(&sdl);
   int result = WinMain(reinterpret_cast<HINSTANCE>(0x400000), nullptr, commandLine.data(),
                        SW_SHOWNORMAL);

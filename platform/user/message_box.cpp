@@ -11,25 +11,30 @@
 
 namespace {
 
+std::string echoProgram;  // empty: boxes are not echoed
 std::string unreadableFile;
 
 // One line: the box's line breaks become spaces.
 void Echo(const std::string& title, const std::string& text) {
+  if (echoProgram.empty()) return;
   std::string line;
   for (char c : text) {
     if (c == '\r') continue;
     line += c == '\n' ? ' ' : c;
   }
   while (!line.empty() && line.back() == ' ') line.pop_back();
-  std::fprintf(stderr, "mokumokubako: %s: %s\n", title.c_str(), line.c_str());
+  const char* program = echoProgram.c_str();
+  std::fprintf(stderr, "%s: %s: %s\n", program, title.c_str(), line.c_str());
   if (!unreadableFile.empty())
-    std::fprintf(stderr, "mokumokubako: the file that could not be read: %s\n", unreadableFile.c_str());
+    std::fprintf(stderr, "%s: the file that could not be read: %s\n", program, unreadableFile.c_str());
   unreadableFile.clear();
 }
 
 }  // namespace
 
 namespace plat {
+
+void EchoBoxesToStderr(const std::string& program) { echoProgram = program; }
 
 void NoteUnreadableFile(const std::string& hostPath) { unreadableFile = hostPath; }
 
