@@ -113,9 +113,42 @@ bool WriteHeader(std::FILE* f, std::uint16_t width, std::uint16_t height, std::s
          std::fputc(0, f) == 0;
 }
 
+namespace {
+
+// One row of two-byte pixels, four at a time in a 64-bit word: `lanes`
+// maps each 16-bit lane alone (bit 15 of a word is never carried over).
+template <typename Lanes>
+void DecodeRow16(const std::uint8_t* words, std::size_t count, std::uint8_t* row, Lanes lanes) {
+  std::size_t x = 0;
+  for (; x + 4 <= count; x += 4) {
+    std::uint64_t q;
+    std::memcpy(&q, words + 2 * x, 8);  // both little-endian, as the hosts are
+    q = lanes(q);
+    std::memcpy(row + 2 * x, &q, 8);
+  }
+  for (; x < count; ++x) {
+    std::uint16_t v;
+    std::memcpy(&v, words + 2 * x, 2);
+    auto p = static_cast<std::uint16_t>(lanes(v));
+    std::memcpy(row + 2 * x, &p, 2);
+  }
+}
+
+}  // namespace
+
 void DecodeRow(const std::uint8_t* words, std::size_t count, std::uint8_t* row,
                const PixelTarget& t) {
   if (t.bytesPerPixel == 2) {
+    if (t.redShift == 11 && t.greenShift == 6 && t.blueShift == 0) {
+      DecodeRow16(words, count, row, [](std::uint64_t q) {
+        return ((q & 0x7FE07FE07FE07FE0ull) << 1) | (q & 0x001F001F001F001Full);
+      });
+      return;
+    }
+    if (t.redShift == 10 && t.greenShift == 5 && t.blueShift == 0) {
+      DecodeRow16(words, count, row, [](std::uint64_t q) { return q & 0x7FFF7FFF7FFF7FFFull; });
+      return;
+    }
     for (std::size_t x = 0; x < count; ++x) {
       unsigned v = words[2 * x] | (words[2 * x + 1] << 8);
       auto pixel = static_cast<std::uint16_t>((((v >> 10) & 31) << t.redShift) |

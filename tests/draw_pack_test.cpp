@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "draw/graphics_pack_format.h"
 #include "draw/zuDraw.h"
 #include "platform/ddraw/device.h"
 #include "platform/faults.h"
@@ -350,6 +351,27 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"ZeroWidthMember", Member(0, 5, "B.BMP", {}), 0,
                    "zuDraw::LoadPack : " + kCannotLoad}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Rows longer than four pixels, on the two 16-bit layouts and on one with
+// the channels the other way round.
+TEST(GraphicsPackRows, DecodeEveryPixelOfARow) {
+  const std::uint8_t words[] = {0xFF, 0x7F, 0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00, 0x01, 0x00, 0x43, 0x04};
+  struct Layout {
+    graphics_pack::PixelTarget target;
+    std::vector<std::uint16_t> pixels;
+  };
+  const Layout layouts[] = {
+      {{2, 11, 6, 0}, {0xFFDF, 0xF800, 0x07C0, 0x001F, 0x0001, 0x0883}},
+      {{2, 10, 5, 0}, {0x7FFF, 0x7C00, 0x03E0, 0x001F, 0x0001, 0x0443}},
+      {{2, 0, 6, 11}, {0xFFDF, 0x001F, 0x07C0, 0xF800, 0x0800, 0x1881}},
+  };
+  for (const Layout& l : layouts) {
+    std::uint16_t row[7] = {0, 0, 0, 0, 0, 0, 0x5555};
+    graphics_pack::DecodeRow(words, 6, reinterpret_cast<std::uint8_t*>(row), l.target);
+    EXPECT_EQ(std::vector<std::uint16_t>(row, row + 6), l.pixels) << l.target.redShift;
+    EXPECT_EQ(row[6], 0x5555);  // nothing past the row
+  }
+}
 
 TEST_F(GraphicsPack, APackOfTheTestBmpsLoadsBackPixelForPixel) {
   std::vector<std::string> names;
