@@ -143,13 +143,12 @@ int LoadPack(const char* name, int placement) {
 
 int SwapPack(const char* name, int index, int placement) {
   const char operation[] = "zuDraw::SwapPack";
-  if (index < 0 || index >= kDrawObjectCount) return 0;
+  if (index < kFirstUserObject || index >= kDrawObjectCount) return 0;
   char key[32];
   graphics_pack::Member member;
   std::FILE* f = OpenMember(operation, name, key, member);
   if (!f) return 0;
   ReleaseObject(index);
-  DrawObjectTable[index].name[0] = 0;
   // Made as CreateObject makes it, then moved into the slot it replaces.
   int made = CreateObject(member.width, member.height, placement);
   if (made == 0) {

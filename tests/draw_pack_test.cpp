@@ -84,6 +84,11 @@ TEST_F(GraphicsPack, ConvertWritesEachBmpAsUpperCaseNameAndFifteenBitWords) {
   EXPECT_EQ(zuDraw::Convert("P.PAK", "art", 1), 1);
   EXPECT_EQ(p.ReadFile("A/G/P.PAK"), a + b);
 
+  // Sizes are 16-bit little-endian words.
+  p.WriteFile("A/G/wide/w.bmp", Bmp24(300, 1, [](int, int) { return 0u; }));
+  EXPECT_EQ(zuDraw::Convert("W.PAK", "wide", 1), 1);
+  EXPECT_EQ(p.ReadFile("A/G/W.PAK").substr(0, 12), std::string("\x2C\x01\x01\x00W.BMP\0\0\0", 12));
+
   // An empty folder name means the executable's own folder.
   p.WriteFile("A/G/top.bmp", Bmp24(1, 1, [](int, int) { return 0xFFFFFFu; }));
   EXPECT_EQ(zuDraw::Convert("Q.PAK", "", 1), 1);
@@ -169,9 +174,17 @@ TEST_F(GraphicsPack, NamesWithAFolderOrUnknownOnesFindNothingAndNoPackIsReported
   EXPECT_EQ(zuDraw::LoadPack("block.bmp", 2), 0);
   EXPECT_EQ(LastBox(), "zuDraw::LoadPack : " + kNoPack);
 
-  p.WriteFile("A/G/p.pak", Member(1, 1, "BLOCK.BMP", {1}) +
-                               Member(1, 1, std::string(31, 'A'), {1}));
+  const std::string thirty = std::string(26, 'A') + ".BMP";
+  p.WriteFile("A/G/p.pak", Member(1, 1, "BLOCK.BMP", {1}) + Member(1, 1, std::string(31, 'A'), {1}) +
+                               Member(1, 1, thirty, {1}));
   zuDraw::SetPackFile("p.pak");
+  EXPECT_EQ(zuDraw::LoadPack(thirty.c_str(), 2), 4);
+  zuDraw::ReleaseObject(4);
+  // Internal objects and places outside the table are never rebuilt.
+  IDirectDrawSurface* internal = DrawObjectTable[3].surface;
+  EXPECT_EQ(zuDraw::SwapPack("block.bmp", 3, 2), 0);
+  EXPECT_EQ(zuDraw::SwapPack("block.bmp", kDrawObjectCount, 2), 0);
+  EXPECT_EQ(DrawObjectTable[3].surface, internal);
   for (std::string name : {std::string("bmp\\block.bmp"), std::string("other.bmp"), std::string(31, 'a')}) {
     p.host.AnswerBoxes({});
     EXPECT_EQ(zuDraw::LoadPack(name.c_str(), 2), 0) << name;
@@ -370,6 +383,20 @@ TEST(GraphicsPackRows, DecodeEveryPixelOfARow) {
     graphics_pack::DecodeRow(words, 6, reinterpret_cast<std::uint8_t*>(row), l.target);
     EXPECT_EQ(std::vector<std::uint16_t>(row, row + 6), l.pixels) << l.target.redShift;
     EXPECT_EQ(row[6], 0x5555);  // nothing past the row
+  }
+  // Three- and four-byte pixels: each channel widened to 8 bits.
+  const std::vector<std::uint32_t> wide = {0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0x000008, 0x081018};
+  for (int bytes : {3, 4}) {
+    std::vector<std::uint8_t> row(6 * bytes + 1, 0x55);
+    graphics_pack::DecodeRow(words, 6, row.data(), {bytes, 16, 8, 0});
+    for (int x = 0; x < 6; ++x) {
+      std::uint32_t v = row[x * bytes] | row[x * bytes + 1] << 8 | row[x * bytes + 2] << 16;
+      EXPECT_EQ(v, wide[x]) << bytes << " " << x;
+      if (bytes == 4) {
+        EXPECT_EQ(row[x * bytes + 3], 0) << x;
+      }
+    }
+    EXPECT_EQ(row.back(), 0x55) << bytes;
   }
 }
 

@@ -76,6 +76,9 @@ TEST_F(FileSearch, QuestionMarkIsOneCharacterOfEitherWidth) {
   EXPECT_EQ(Names(SearchAll(Folder("q") + "\\?.bmp")), (std::vector<std::string>{"a.bmp", "絵.bmp"}));
   EXPECT_EQ(Names(SearchAll(Folder("q") + "\\*b*.bmp")), (std::vector<std::string>{"ab.bmp"}));
   EXPECT_EQ(Names(SearchAll(Folder("q") + "\\*")).size(), 4u);
+  // Without a folder the search is in the current one (the test's root).
+  p.WriteFile("here.TXT", "x");
+  EXPECT_EQ(Names(SearchAll("*.txt")), (std::vector<std::string>{"here.TXT"}));
 }
 
 // Whatever the path mapping can carry: a name the code page lacks is either
@@ -129,6 +132,8 @@ TEST_F(FileSearch, DeleteFileRemovesFilesOnlyAndSaysWhenThereIsNone) {
   EXPECT_FALSE(DeleteFileA((Folder("del") + "\\sub").c_str()));
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
   EXPECT_TRUE(std::filesystem::is_directory(p.root + "/del/sub"));
+  EXPECT_FALSE(DeleteFileA(""));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 }
 
 TEST(CharUpperBuff, UpperCasesAsciiLettersAndNeverATrailByte) {

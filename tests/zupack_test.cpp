@@ -2,6 +2,7 @@
 // extracting members, its paths, messages and exit codes.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -153,6 +154,11 @@ TEST_F(Zupack, AppendAddsAfterTheMembersAPackHolds) {
   EXPECT_EQ(p.ReadFile("p.pak"), kSmallPack + kSmallPack);
   ASSERT_EQ(Tool(p, {"graphics", "p.pak", "art"}).code, 0);
   EXPECT_EQ(p.ReadFile("p.pak"), kSmallPack);
+  // A new pack gets the permissions any new file gets.
+  mode_t mask = umask(022);
+  ASSERT_EQ(Tool(p, {"graphics", "p.pak", "art"}).code, 0);
+  umask(mask);
+  EXPECT_EQ(fs::status(p.root + "/p.pak").permissions(), static_cast<fs::perms>(0644));
   // Appending to a file that does not exist yet makes it.
   ASSERT_EQ(Tool(p, {"graphics", "new.pak", "art", "--append"}).code, 0);
   EXPECT_EQ(p.ReadFile("new.pak"), kSmallPack);
@@ -179,6 +185,7 @@ TEST_P(ZupackRefuses, WithItsExitCodeAndAMessage) {
   fs::create_directories(p.root + "/empty");
   p.WriteFile("good.pak", kSmallPack);
   p.WriteFile("cut.pak", kSmallPack.substr(0, kSmallPack.size() - 1));
+  p.WriteFile("tail.pak", kSmallPack + "\x01");
   Result r = Tool(p, c.args);
   EXPECT_EQ(r.code, c.code);
   EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << r.err;
@@ -206,6 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"ListMissing", {"list", "none.pak"}, 2, "zupack: none.pak: No such file or directory\n"},
         Refusal{"ListDamaged", {"list", "cut.pak"}, 2,
                 "zupack: cut.pak: damaged at offset 12: a member's pixels run past the end of the file\n"},
+        Refusal{"ListHeaderCut", {"list", "tail.pak"}, 2,
+                "zupack: tail.pak: damaged at offset 34: the file ends inside a member's width and height\n"},
         Refusal{"ExtractUnknown", {"extract", "good.pak", "c.bmp", "c.bmp"}, 2,
                 "zupack: good.pak: no member called c.bmp\n"},
         Refusal{"ExtractWithFolder", {"extract", "good.pak", "art\\a.bmp", "a.bmp"}, 2,

@@ -1,6 +1,5 @@
 #include "tools/zupack/graphics.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -75,7 +74,8 @@ std::vector<std::string> Unreachable(const Headless& headless, const std::string
   return missing;
 }
 
-// Puts the built pack in place in one step: a copy beside it, renamed over it.
+// Puts the built pack in place in one step: a copy beside it (with the
+// built file's permissions), renamed over it.
 bool Install(const std::string& built, const std::string& pack, std::string& error) {
   fs::path target = fs::absolute(pack);
   std::string temp = (target.parent_path() / (target.filename().string() + ".zupack-XXXXXX")).string();
@@ -84,9 +84,6 @@ bool Install(const std::string& built, const std::string& pack, std::string& err
     error = std::strerror(errno);
     return false;
   }
-  mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
   close(fd);
   std::error_code ec;
   fs::copy_file(built, temp, fs::copy_options::overwrite_existing, ec);

@@ -22,10 +22,8 @@ Headless::Headless() {
   exeFolder_ = root_ + "/exe";
   std::error_code error;
   fs::create_directories(exeFolder_, error);
-  fs::create_directories(root_ + "/windows", error);
   plat::Settings& s = plat::CurrentSettings();
   s.moduleFile = exeFolder_ + "/zupack";
-  s.windowsFolder = root_ + "/windows";
   s.runtimeFolder = root_ + "/run";
 
   // Conversion reads full-colour pixels.
