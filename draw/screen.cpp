@@ -292,11 +292,11 @@ void RestoreAll() {
     entry.surface->Restore();
     if (entry.name[0] == '*') continue;
     SetDefaultColorKey(static_cast<COLORREF>(entry.colorKey));
-    // Every filled slot here came from a BMP file or resource: there are no
-    // pack members to reload from a pack.
+    // Pack objects come from whatever pack is selected now.
     char name[32];
     std::memcpy(name, entry.name, sizeof name);
-    SwapObject(name, i, entry.placement);
+    if (entry.packed == 1) SwapPack(name, i, entry.placement);
+    else SwapObject(name, i, entry.placement);
   }
 }
 
