@@ -87,6 +87,10 @@ char* GetCommandLine();
 LRESULT WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void OnKeyDown(int key);
 void GetKey(int key, int* reading);
+// The four-state reading that follows the stored one (0 up, 1 pressed, 3
+// held, 2 released), 0 while transitions, the overlay or text entry hold
+// the keys.
+int NextReading(int stored, bool down);
 int WaitKey(const int* codes);
 void BeginTextEntry();
 void EndTextEntry();

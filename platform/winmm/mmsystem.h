@@ -5,3 +5,49 @@
 
 // Milliseconds since the system (here: the host) started, wrapping at 2^32.
 DWORD timeGetTime();
+
+// Joysticks: the first two the host lists, numbers 0 and 1.
+using MMRESULT = UINT;
+constexpr MMRESULT JOYERR_NOERROR = 0;
+constexpr MMRESULT MMSYSERR_INVALPARAM = 11;  // no record, or one of the wrong size
+constexpr MMRESULT JOYERR_PARMS = 165;        // no such joystick number
+constexpr MMRESULT JOYERR_UNPLUGGED = 167;    // nothing plugged in at that number
+
+constexpr UINT JOYSTICKID1 = 0;
+constexpr UINT JOYSTICKID2 = 1;
+
+constexpr DWORD JOY_RETURNX = 0x1;
+constexpr DWORD JOY_RETURNY = 0x2;
+constexpr DWORD JOY_RETURNZ = 0x4;
+constexpr DWORD JOY_RETURNR = 0x8;
+constexpr DWORD JOY_RETURNU = 0x10;
+constexpr DWORD JOY_RETURNV = 0x20;
+constexpr DWORD JOY_RETURNPOV = 0x40;
+constexpr DWORD JOY_RETURNBUTTONS = 0x80;
+constexpr DWORD JOY_USEDEADZONE = 0x800;
+constexpr DWORD JOY_RETURNALL = JOY_RETURNX | JOY_RETURNY | JOY_RETURNZ | JOY_RETURNR |
+                                JOY_RETURNU | JOY_RETURNV | JOY_RETURNPOV | JOY_RETURNBUTTONS;
+constexpr DWORD JOY_POVCENTERED = 0xFFFF;
+
+struct JOYINFOEX {
+  DWORD dwSize;
+  DWORD dwFlags;
+  DWORD dwXpos;
+  DWORD dwYpos;
+  DWORD dwZpos;
+  DWORD dwRpos;
+  DWORD dwUpos;
+  DWORD dwVpos;
+  DWORD dwButtons;
+  DWORD dwButtonNumber;
+  DWORD dwPOV;
+  DWORD dwReserved1;
+  DWORD dwReserved2;
+};
+static_assert(sizeof(JOYINFOEX) == 52);
+
+// Axes read 0..65535 with the centre at 32767; buttons 1 to 32 are bits 0
+// to 31. Only what the flags ask for is written.
+MMRESULT joyGetPosEx(UINT joystick, JOYINFOEX* info);
+// Has the driver take up the joysticks as they are plugged in now (flags 0).
+MMRESULT joyConfigChanged(DWORD flags);
