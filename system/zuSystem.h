@@ -120,6 +120,18 @@ void Beep();
 char* GetExeFolder(int redirect);
 char* ReadRedirectFolder(const char* fileName);
 
+// Number files, date and time, disk, memory, the version, the display mode
+// and the start-up colour-depth check.
+void WriteNumber(const char* fileName, int number);
+int ReadNumber(const char* fileName);
+void GetDate(int* year, int* month, int* day, char* dayName);
+void GetTime(int* hour, int* minute, int* second);
+DWORD GetDiskFree(char drive);
+SIZE_T GetFreeMemory();
+int GetOSVersion();
+int IsWindowed();
+int CheckColorDepth(const char* settingsFile);
+
 // Copies text into a buffer of size bytes with its terminating zero, cut
 // so that no double-byte character is split.
 void CopyText(char* dest, std::size_t size, const char* text);
