@@ -30,8 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
   }
   std::uint64_t end = f.MicrosecondsAt(f.lengthTicks);
-  // Back from time to ticks loses less than one tick.
-  if (f.TickAt(end) + 1 < f.lengthTicks) std::abort();
+  if (f.TickAt(end) < f.lengthTicks) std::abort();
   (void)f.LengthMilliseconds();
   return 0;
 }

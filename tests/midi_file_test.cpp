@@ -82,8 +82,23 @@ TEST(MidiFile, TheCorpusOpensButForItsBrokenFiles) {
     EXPECT_EQ(error, 0u) << name;
     EXPECT_FALSE(f.tracks.empty()) << name;
     EXPECT_EQ(f.tempoMap.front().tick, 0u) << name;
+    // At its end time the whole piece has been reached.
+    EXPECT_GE(f.TickAt(f.MicrosecondsAt(f.lengthTicks)), f.lengthTicks) << name;
   }
   EXPECT_EQ(files, 72);
+}
+
+TEST(MidiFile, WhatTheFuzzerFound) {
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(ZU_TEST_DATA) + "/midi-fuzz")) {
+    if (entry.path().extension() != ".mid") continue;
+    MidiFile f;
+    std::string name = entry.path().filename().string();
+    std::uint32_t error = Check(FileBytes(entry.path().string()), f);
+    EXPECT_TRUE(error == 0 || error == MCIERR_INVALID_FILE) << name;
+    if (error == 0) {
+      EXPECT_GE(f.TickAt(f.MicrosecondsAt(f.lengthTicks)), f.lengthTicks) << name;
+    }
+  }
 }
 
 TEST(MidiFile, CorpusLengthsCountedByHand) {
@@ -272,6 +287,15 @@ TEST(MidiFile, TempoMapTurnsTicksIntoTime) {
   ASSERT_EQ(f.tempoMap.size(), 1u);
   EXPECT_EQ(f.tempoMap[0].microsPerQuarter, 250000u);
   EXPECT_EQ(f.LengthMilliseconds(), 500u);
+
+  // 23392 ticks a quarter of 512 µs: about 46 ticks a microsecond. The 96
+  // ticks of the note take 2 µs (2.1); at 2 µs the latest tick reached is
+  // the last one of them, 137.
+  Bytes fast = Tune(Join({{0x00, 0xFF, 0x51, 0x03, 0x00, 0x02, 0x00}, kQuarter}), 0, 0x5B60);
+  ASSERT_EQ(Check(fast, f), 0u);
+  EXPECT_EQ(f.MicrosecondsAt(96), 2u);
+  EXPECT_EQ(f.TickAt(2), 137u);
+  EXPECT_EQ(f.TickAt(1), 91u);
 }
 
 TEST(MidiFile, FormatTwoPlaysItsSequencesInTurnEachFromTheDefaultTempo) {

@@ -154,13 +154,14 @@ std::uint64_t MidiFile::TickAt(std::uint64_t micros) const {
   if (Smpte()) {
     int fps = -static_cast<std::int8_t>(division >> 8);
     std::uint64_t ticksPerFrame = division & 0xFF;
-    u128 numerator = u128{micros} * ticksPerFrame * (fps == 29 ? 30000ull : static_cast<std::uint64_t>(fps));
-    return Saturated(numerator / (fps == 29 ? 1001000000ull : 1000000ull));
+    u128 perTick = fps == 29 ? 1001000000ull : 1000000ull;
+    u128 numerator = (u128{micros} + 1) * ticksPerFrame * (fps == 29 ? 30000ull : static_cast<std::uint64_t>(fps));
+    return Saturated((numerator - 1) / perTick);
   }
   auto next = std::upper_bound(tempoMap.begin(), tempoMap.end(), micros,
                                [](std::uint64_t us, const MidiTempo& m) { return us < m.micros; });
   const MidiTempo& m = *(next - 1);
-  return Saturated(m.tick + u128{micros - m.micros} * division / m.microsPerQuarter);
+  return Saturated(m.tick + ((u128{micros - m.micros} + 1) * division - 1) / m.microsPerQuarter);
 }
 
 std::uint32_t MidiFile::LengthMilliseconds() const {

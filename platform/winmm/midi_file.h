@@ -52,7 +52,8 @@ struct MidiFile {
 
   bool Smpte() const { return (division & 0x8000) != 0; }
   std::uint64_t MicrosecondsAt(std::uint64_t tick) const;
-  // The last tick reached after that many microseconds.
+  // The last tick reached after that many microseconds: the latest whose
+  // time is not later, so TickAt(MicrosecondsAt(t)) >= t.
   std::uint64_t TickAt(std::uint64_t micros) const;
   // The piece's length, rounded to the nearest millisecond.
   std::uint32_t LengthMilliseconds() const;
