@@ -37,6 +37,18 @@ JOYINFOEX Filled(DWORD flags) {
 
 constexpr DWORD kUntouched = 0xABABABAB;
 
+TEST(JoystickDriver, FlagsAndCodesHaveTheirDocumentedNumbers) {
+  EXPECT_EQ(JOY_RETURNALL | JOY_USEDEADZONE, 0x8FFu);
+  EXPECT_EQ(JOY_RETURNX | JOY_RETURNY | JOY_USEDEADZONE, 0x803u);
+  EXPECT_EQ(JOY_RETURNBUTTONS, 0x80u);
+  const DWORD axes[] = {JOY_RETURNX, JOY_RETURNY, JOY_RETURNZ, JOY_RETURNR, JOY_RETURNU, JOY_RETURNV};
+  for (int a = 0; a < 6; ++a) EXPECT_EQ(axes[a], 1u << a);
+  EXPECT_EQ(JOY_RETURNPOV, 0x40u);
+  EXPECT_EQ(JOYERR_PARMS, 165u);
+  EXPECT_EQ(JOYERR_UNPLUGGED, 167u);
+  EXPECT_EQ(MMSYSERR_INVALPARAM, 11u);
+}
+
 TEST(JoystickDriver, WritesWhatTheFlagsAskFor) {
   Program p;
   host::JoystickReading r;
@@ -350,6 +362,14 @@ TEST(Joystick, AxisRampsRunUpAndBackAtTheRate) {
   zuInput::JoystickAxisRamps(0, &x, &y);
   EXPECT_EQ(x, 0);
   EXPECT_EQ(JoystickState[0].axisRampX, 0);
+  // Coming back from either side it stops at 0, also when the step
+  // overshoots by less than one.
+  JoystickState[0].axisRampX = 24.5f;
+  JoystickState[0].axisRampY = -24.5f;
+  FrameTime = 0.25f;
+  zuInput::JoystickAxisRamps(0, &x, &y);
+  EXPECT_EQ(JoystickState[0].axisRampX, 0);
+  EXPECT_EQ(JoystickState[0].axisRampY, 0);
   // Truncated toward zero on the negative side too: -0.9 reads 0.
   JoystickState[0].axisRampY = -0.9f;
   FrameTime = 0;

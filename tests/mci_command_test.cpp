@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <string>
 
 #include "platform/winmm/mci_command.h"
@@ -184,6 +185,24 @@ TEST(MciCommand, ModeWordsAndReturnBuffers) {
   buffer[0] = '#';
   EXPECT_EQ(CopyMciAnswer("stopped", buffer, 0), 0u);
   EXPECT_EQ(buffer[0], '#');
+}
+
+// Programs written for the system compare results with these numbers.
+TEST(MciCommand, ErrorCodesHaveTheirDocumentedNumbers) {
+  const std::pair<DWORD, DWORD> codes[] = {
+      {MCIERR_UNRECOGNIZED_KEYWORD, 259},   {MCIERR_UNRECOGNIZED_COMMAND, 261},
+      {MCIERR_INVALID_DEVICE_NAME, 263},    {MCIERR_OUT_OF_MEMORY, 264},
+      {MCIERR_DEVICE_OPEN, 265},            {MCIERR_MISSING_COMMAND_STRING, 267},
+      {MCIERR_PARAM_OVERFLOW, 268},         {MCIERR_MISSING_STRING_ARGUMENT, 269},
+      {MCIERR_BAD_INTEGER, 270},            {MCIERR_MISSING_PARAMETER, 273},
+      {MCIERR_FILE_NOT_FOUND, 275},         {MCIERR_CANNOT_USE_ALL, 279},
+      {MCIERR_EXTENSION_NOT_FOUND, 281},    {MCIERR_OUTOFRANGE, 282},
+      {MCIERR_FLAGS_NOT_COMPATIBLE, 284},   {MCIERR_DUPLICATE_ALIAS, 289},
+      {MCIERR_MISSING_DEVICE_NAME, 292},    {MCIERR_NO_CLOSING_QUOTE, 294},
+      {MCIERR_DUPLICATE_FLAGS, 295},        {MCIERR_INVALID_FILE, 296},
+      {MCIERR_FILE_READ, 348},
+  };
+  for (const auto& [code, number] : codes) EXPECT_EQ(code, number);
 }
 
 }  // namespace

@@ -149,6 +149,14 @@ TEST(MidiFile, EventsOfTheScaleWithRunningStatusSystemExclusiveAndStrayMessages)
     }
   }
   ASSERT_EQ(notes[0].size(), 16u);
+  // Meta events stay, with their type and text.
+  MidiFile f;
+  ASSERT_EQ(Check(FileBytes(kCorpus + "/test-c-major-scale.mid"), f), 0u);
+  const MidiEvent& name = f.tracks[0].events.front();
+  EXPECT_EQ(name.status, 0xFF);
+  EXPECT_EQ(name.data1, 0x03);
+  EXPECT_EQ(std::string(f.bytes.begin() + name.offset, f.bytes.begin() + name.offset + name.length),
+            "C Major Scale Test");
   const std::uint8_t scale[] = {0x3C, 0x3E, 0x40, 0x41, 0x43, 0x45, 0x47, 0x48};
   for (int i = 0; i < 8; ++i) {
     const MidiEvent& on = notes[0][2 * i];

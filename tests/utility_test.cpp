@@ -76,8 +76,8 @@ TEST(NumberFile, AFileThatCannotBeMadeOrNamedIsSkipped) {
   EXPECT_EQ(zuSystem::ReadNumber(tooLong.c_str()), 0);
   zuSystem::WriteNumber(tooLong.c_str(), 4);
   EXPECT_EQ(p.ReadFile("A/G/" + tooLong), "8");
-  // One byte shorter fits.
-  name.pop_back();
+  EXPECT_FALSE(std::filesystem::exists(p.exeFolder + "/" + name));  // nor the name cut to fit
+  // One byte shorter is the longest that fits.
   zuSystem::WriteNumber(name.c_str(), 6);
   EXPECT_EQ(p.ReadFile("A/G/" + name), "6");
 }
@@ -177,6 +177,8 @@ TEST(DiskFree, DriveLettersNameTheRootAsPathsDo) {
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
   EXPECT_EQ(spc, 7u);
   EXPECT_FALSE(GetDiskFreeSpaceA("", &spc, &bps, &free, &total));
+  p.WriteFile("a file", "x");
+  EXPECT_FALSE(GetDiskFreeSpaceA(plat::WindowsPath(p.root + "/a file").c_str(), &spc, &bps, &free, &total));
   EXPECT_TRUE(GetDiskFreeSpaceA(plat::WindowsPath(p.root).c_str(), &spc, &bps, &free, &total));
   EXPECT_EQ(total, 20u);
   total = 0;
