@@ -41,6 +41,13 @@ bool ReadDirections(int joystick, int* dx, int* dy) {
   return true;
 }
 
+// The four-state value of a button of the last reading, stored and returned.
+int StepButtonState(JoystickStateRecord& s, int index) {
+  int& state = s.buttonState[index];
+  state = zuSystem::NextReading(state, Pressed(index + 1));
+  return state;
+}
+
 void StepButtonRamp(JoystickStateRecord& s, int index, bool pressed) {
   float& ramp = s.buttonRamp[index];
   if (pressed) {
@@ -115,9 +122,7 @@ int GetJoystickButton(int joystick, int button) {
 
 int JoystickButtonState(int joystick, int button) {
   if (!StateButton(button) || !Read(joystick, kButtonFlags)) return 0;
-  int& state = JoystickState[joystick].buttonState[button - 1];
-  state = zuSystem::NextReading(state, Pressed(button));
-  return state;
+  return StepButtonState(JoystickState[joystick], button - 1);
 }
 
 void GetJoystickButtons(int joystick, int buttons[4]) {
@@ -127,15 +132,7 @@ void GetJoystickButtons(int joystick, int buttons[4]) {
 
 void JoystickButtonStates(int joystick, int states[4]) {
   bool answered = Read(joystick, kButtonFlags);
-  for (int b = 1; b <= 4; ++b) {
-    if (!answered) {
-      states[b - 1] = 0;
-      continue;
-    }
-    int& state = JoystickState[joystick].buttonState[b - 1];
-    state = zuSystem::NextReading(state, Pressed(b));
-    states[b - 1] = state;
-  }
+  for (int i = 0; i < 4; ++i) states[i] = answered ? StepButtonState(JoystickState[joystick], i) : 0;
 }
 
 int JoystickButtonRamp(int joystick, int button) {
@@ -147,14 +144,12 @@ int JoystickButtonRamp(int joystick, int button) {
 
 void JoystickButtonRamps(int joystick, int ramps[4]) {
   bool answered = Read(joystick, kButtonFlags);
-  for (int b = 1; b <= 4; ++b) {
-    if (!answered) {
-      ramps[b - 1] = 0;
-      continue;
-    }
+  for (int i = 0; i < 4; ++i) {
+    ramps[i] = 0;
+    if (!answered) continue;
     JoystickStateRecord& s = JoystickState[joystick];
-    StepButtonRamp(s, b - 1, Pressed(b));
-    ramps[b - 1] = static_cast<int>(s.buttonRamp[b - 1]);
+    StepButtonRamp(s, i, Pressed(i + 1));
+    ramps[i] = static_cast<int>(s.buttonRamp[i]);
   }
 }
 
