@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "draw/zuDraw.h"
+#include "input/zuInput.h"
 #include "platform/user/user.h"
 #include "system/zuSystem.h"
 #include "text/zuFont.h"
@@ -264,7 +265,7 @@ int Screen(int width, int height, int type) {
   // The sound device and MIDI start here once the sound modules exist.
   zuSystem::ResetInput();
   zuFont::BuildFontList();
-  // The joysticks start here once the input module exists.
+  zuInput::InitJoystick();
   if (CursorClipMode == 1) zuSystem::ClipCursorToScreen();
   return 1;
 }
