@@ -172,13 +172,19 @@ void OnKeyDown(int key) {
   if (key == VK_ESCAPE) Quit();
 }
 
-void GetKey(int key, int* reading) {
-  if (GetKeyState(key) & 0x80) {
-    *reading = *reading == 0 ? 1 : 3;
+int NextReading(int stored, bool down) {
+  int reading;
+  if (down) {
+    reading = stored == 0 ? 1 : 3;
   } else {
-    *reading = (*reading == 1 || *reading == 3) ? 2 : 0;
+    reading = (stored == 1 || stored == 3) ? 2 : 0;
   }
-  if (TransitionStep != 0 || OverlayShown == 1 || TextEntryMode == 1) *reading = 0;
+  if (TransitionStep != 0 || OverlayShown == 1 || TextEntryMode == 1) reading = 0;
+  return reading;
+}
+
+void GetKey(int key, int* reading) {
+  *reading = NextReading(*reading, (GetKeyState(key) & 0x80) != 0);
 }
 
 int WaitKey(const int* codes) {

@@ -87,6 +87,10 @@ char* GetCommandLine();
 LRESULT WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void OnKeyDown(int key);
 void GetKey(int key, int* reading);
+// The four-state reading that follows the stored one (0 up, 1 pressed, 3
+// held, 2 released), 0 while transitions, the overlay or text entry hold
+// the keys.
+int NextReading(int stored, bool down);
 int WaitKey(const int* codes);
 void BeginTextEntry();
 void EndTextEntry();
@@ -115,6 +119,18 @@ void Beep();
 
 char* GetExeFolder(int redirect);
 char* ReadRedirectFolder(const char* fileName);
+
+// Number files, date and time, disk, memory, the version, the display mode
+// and the start-up colour-depth check.
+void WriteNumber(const char* fileName, int number);
+int ReadNumber(const char* fileName);
+void GetDate(int* year, int* month, int* day, char* dayName);
+void GetTime(int* hour, int* minute, int* second);
+DWORD GetDiskFree(char drive);
+SIZE_T GetFreeMemory();
+int GetOSVersion();
+int IsWindowed();
+int CheckColorDepth(const char* settingsFile);
 
 // Copies text into a buffer of size bytes with its terminating zero, cut
 // so that no double-byte character is split.

@@ -143,7 +143,8 @@ HRESULT Surface::PresentFrom(const RECT& dest, Surface& src, const RECT& s, bool
 
 HRESULT Surface::Blt(RECT* destRect, IDirectDrawSurface* srcIface, RECT* srcRect, DWORD flags,
                      DDBLTFX* fx) {
-  if (lost_) return DDERR_SURFACELOST;
+  // A planted failure looks like the loss that makes a blit fail in practice.
+  if (lost_ || ShouldFail(FaultCall::Blt)) return DDERR_SURFACELOST;
   RECT whole{0, 0, Width(), Height()};
   RECT d = destRect ? *destRect : whole;
   if (d.right < d.left || d.bottom < d.top) return DDERR_INVALIDRECT;

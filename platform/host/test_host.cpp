@@ -245,4 +245,27 @@ Answer TestHost::ShowMessageBox(const std::string& text, const std::string& titl
   return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
 }
 
+void TestHost::SetJoystick(int joystick, int x, int y, std::uint32_t buttons) {
+  JoystickReading r;
+  r.axes[0] = x;
+  r.axes[1] = y;
+  r.buttons = buttons;
+  SetJoystick(joystick, r);
+}
+
+void TestHost::SetJoystick(int joystick, const JoystickReading& reading) {
+  if (joystick == 0 || joystick == 1) joysticks_[joystick] = reading;
+}
+
+void TestHost::UnplugJoystick(int joystick) {
+  if (joystick == 0 || joystick == 1) joysticks_[joystick].reset();
+}
+
+bool TestHost::ReadJoystick(int joystick, JoystickReading& reading) {
+  ++joystickReads_;
+  if (joystick < 0 || joystick > 1 || !joysticks_[joystick]) return false;
+  reading = *joysticks_[joystick];
+  return true;
+}
+
 }  // namespace host

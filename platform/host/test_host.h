@@ -100,6 +100,13 @@ class TestHost final : public Host {
   int WarpCount() const { return warps_; }
   bool TextInputEnabled() const { return textInput_; }
 
+  // Joysticks 0 and 1: plugged in with a reading, or unplugged.
+  void SetJoystick(int joystick, int x, int y, std::uint32_t buttons);
+  void SetJoystick(int joystick, const JoystickReading& reading);
+  void UnplugJoystick(int joystick);
+  int JoystickReads() const { return joystickReads_; }
+  int JoystickRescans() const { return joystickRescans_; }
+
   // Host.
   std::uint32_t Milliseconds() override;
   bool OpenWindow(const WindowSpec& spec) override;
@@ -125,6 +132,8 @@ class TestHost final : public Host {
                         Icon icon) override;
   void Beep() override { ++beeps_; }
   DisplayInfo Display() override { return display_; }
+  bool ReadJoystick(int joystick, JoystickReading& reading) override;
+  void RescanJoysticks() override { ++joystickRescans_; }
 
  private:
   void RunScriptTurn();
@@ -156,6 +165,9 @@ class TestHost final : public Host {
   int cursorY_ = 0;
   int warps_ = 0;
   bool textInput_ = true;
+  std::optional<JoystickReading> joysticks_[2];
+  int joystickReads_ = 0;
+  int joystickRescans_ = 0;
 };
 
 }  // namespace host
