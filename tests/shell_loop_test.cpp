@@ -5,12 +5,14 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <string>
 #include <vector>
 #include <ostream>
 
 #include "draw/zuDraw.h"
 #include "game/block.h"
 #include "platform/ddraw/surface.h"
+#include "support/display.h"
 #include "support/program.h"
 #include "system/zuSystem.h"
 #include "text/zuFont.h"
@@ -223,6 +225,42 @@ TEST(Shutdown, AltF4DoesNotCloseWhileSystemKeysAreSwallowed) {
     }
   });
   EXPECT_EQ(p.host.Turns(), 6);  // ran to the Escape at the end
+}
+
+// Quit releases the confinement, the font record, the display and the mutex,
+// in that order, and only then posts WM_CLOSE.
+TEST(Shutdown, QuitReleasesInItsOrder) {
+  Program p;
+  CreateProgramWindow();
+  FullScreenMode = 1;  // so that releasing the display leaves full screen, which the host sees
+  ASSERT_EQ(zuDraw::Screen(800, 600, 1), 1);
+  InstanceMutex = CreateMutexA(nullptr, TRUE, "order");
+  struct Seen {
+    std::string what;
+    bool font, display, mutex;
+    int closeState;
+  };
+  std::vector<Seen> seen;
+  p.host.SetOnRelease([&](const char* what) {
+    seen.push_back({what, TextLogFont != nullptr, FrontSurface != nullptr, InstanceMutex != nullptr,
+                    CloseState});
+  });
+  EXPECT_EQ(zuSystem::Quit(), 1);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].what, "unconfine");  // first: everything still there
+  EXPECT_TRUE(seen[0].font);
+  EXPECT_TRUE(seen[0].display);
+  EXPECT_TRUE(seen[0].mutex);
+  EXPECT_EQ(seen[1].what, "leave full screen");  // the font record went before the display
+  EXPECT_FALSE(seen[1].font);
+  EXPECT_TRUE(seen[1].mutex);
+  EXPECT_EQ(seen[1].closeState, 0);
+  EXPECT_EQ(InstanceMutex, nullptr);
+  EXPECT_EQ(DirectDraw, nullptr);
+  EXPECT_EQ(CloseState, 2);
+  MSG msg;
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, WM_CLOSE);
 }
 
 TEST(Shutdown, QuitTwiceDoesTheWorkOnce) {
