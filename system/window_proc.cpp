@@ -93,7 +93,10 @@ LRESULT WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         OnKeyDown(static_cast<int>(wParam));
       }
       break;
-    case WM_KEYUP: {
+    // A key taken as a system key (F10, or any key while Alt is down) comes
+    // back up as WM_SYSKEYUP: the release is the same.
+    case WM_KEYUP:
+    case WM_SYSKEYUP: {
       int key = static_cast<int>(wParam);
       if (HeldKey == key) HeldKey = 0;
       if (ScrollKey == key) ScrollKey = 0;

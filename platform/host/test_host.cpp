@@ -231,11 +231,18 @@ void TestHost::WarpCursor(int x, int y) {
 void TestHost::ConfineCursor(const Rect* screenRect) {
   if (screenRect) confinement_ = *screenRect;
   else confinement_.reset();
+  if (!screenRect && onRelease_) onRelease_("unconfine");
+}
+
+void TestHost::LeaveFullscreen() {
+  window_.fullscreen = false;
+  if (onRelease_) onRelease_("leave full screen");
 }
 
 Answer TestHost::ShowMessageBox(const std::string& text, const std::string& title, Buttons buttons,
                                 Icon icon) {
   boxes_.push_back({text, title, buttons, icon});
+  if (onBox_) onBox_();
   if (!answers_.empty()) {
     Answer a = answers_.front();
     answers_.pop_front();

@@ -89,6 +89,13 @@ class TestHost final : public Host {
     Icon icon;
   };
   void AnswerBoxes(std::vector<Answer> answers);
+  // Runs while each box is open (a user reading it: the clock can move).
+  void SetOnBox(std::function<void()> onBox) { onBox_ = std::move(onBox); }
+  // Runs as the program releases the cursor's confinement or leaves full
+  // screen, with "unconfine" or "leave full screen": the order of a shutdown.
+  void SetOnRelease(std::function<void(const char* what)> onRelease) {
+    onRelease_ = std::move(onRelease);
+  }
   const std::vector<Box>& Boxes() const { return boxes_; }
   int Beeps() const { return beeps_; }
 
@@ -115,7 +122,7 @@ class TestHost final : public Host {
   void RaiseWindow() override { ++window_.raised; }
   void SetWindowIcon(const std::uint32_t* argb, int width, int height) override;
   bool EnterFullscreen(int width, int height, int bits) override;
-  void LeaveFullscreen() override { window_.fullscreen = false; }
+  void LeaveFullscreen() override;
   void ShowPicture(const std::uint32_t* xrgb, int pitch, int width, int height) override;
   void WaitVerticalBlank() override { ++vblankWaits_; }
   bool PollEvent(Event& event) override;
@@ -154,6 +161,8 @@ class TestHost final : public Host {
   std::function<void()> onPresent_;
   int vblankWaits_ = 0;
   std::deque<Answer> answers_;
+  std::function<void()> onBox_;
+  std::function<void(const char*)> onRelease_;
   std::vector<Box> boxes_;
   int beeps_ = 0;
   bool cursorVisible_ = true;
