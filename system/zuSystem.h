@@ -8,8 +8,18 @@
 // The program.
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
 
-// The window's caption (48 bytes); also names the single-instance mutex.
+// What a program on the framework supplies:
+// its window's caption (at most 48 bytes), which also names the
+// single-instance mutex;
 extern const char AppCaption[49];
+// its start-up, called once the window is up: it brings the display up with
+// zuDraw::Screen, loads what it needs and makes its first scene current;
+int GameInit();
+// and the frame of the current scene, called once a frame.
+void GameSceneFrame(int scene);
+
+// The class of the one window.
+inline constexpr char kWindowClassName[] = "DEFAULT";
 
 // Shell state.
 extern HWND MainWindow;
