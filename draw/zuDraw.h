@@ -168,6 +168,13 @@ int SaveScreenBmp(const char* fileName, int width, int height);
 
 // Software effects: blending, cross-fades, additive and subtractive drawing,
 // rotation and zoom, raster lines.
+int BlendHalf(int x, int y, int object, int left, int top, int right, int bottom);
+int BlendAlpha(int x, int y, float opacity, int object, int left, int top, int right, int bottom);
+int BlendAlphaRGB(int x, int y, float redOpacity, float greenOpacity, float blueOpacity, int object,
+                  int left, int top, int right, int bottom);
+int BlendGradient(int x, int y, float redOpacity, float greenOpacity, float blueOpacity,
+                  int vertical, int start, int step, int object, int left, int top, int right,
+                  int bottom);
 
 // Software effects: colour transforms, flips, smears, displacement, ripple,
 // light rays, the tunnel; and the full-screen filters.

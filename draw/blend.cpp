@@ -1,0 +1,139 @@
+// Drawing an object half-transparent, with one opacity, with one opacity per
+// channel, and with opacities that ramp across the rectangle.
+#include <cmath>
+
+#include "draw/effect_pixels.h"
+
+namespace zuDraw {
+
+namespace {
+
+// A pixel's native channels, and the pixel built from them.
+struct Layout {
+  std::uint16_t shift[3];
+  std::uint16_t max[3];
+
+  static Layout Current() {
+    const PixelFormatRecord& f = PixelFormat;
+    return {{f.redShift, f.greenShift, f.blueShift},
+            {static_cast<std::uint16_t>(f.redMax), static_cast<std::uint16_t>(f.greenMax),
+             static_cast<std::uint16_t>(f.blueMax)}};
+  }
+};
+
+// source x sourceWeight + destination x destinationWeight per channel, in
+// double precision, truncated.
+std::uint16_t Mix(const Layout& l, std::uint16_t s, std::uint16_t d, const float sourceWeight[3],
+                  const float destinationWeight[3]) {
+  unsigned out = 0;
+  for (int ch = 0; ch < 3; ++ch) {
+    unsigned sc = (s >> l.shift[ch]) & l.max[ch];
+    unsigned dc = (d >> l.shift[ch]) & l.max[ch];
+    int c = static_cast<int>(sc * static_cast<double>(sourceWeight[ch]) +
+                             dc * static_cast<double>(destinationWeight[ch]));
+    out |= static_cast<unsigned>(c) << l.shift[ch];
+  }
+  return static_cast<std::uint16_t>(out);
+}
+
+// A weight as a whole number of 1/1024ths, when it is one. For such weights
+// (and their complements, which are then exact too) the double arithmetic is
+// exact, so the integer arithmetic below gives the same pixels.
+bool Whole1024ths(float weight, std::uint16_t& out) {
+  float scaled = weight * 1024.0f;
+  if (!(scaled >= 0.0f && scaled <= 1024.0f) || scaled != std::floor(scaled)) return false;
+  out = static_cast<std::uint16_t>(scaled);
+  return true;
+}
+
+int BlendWeighted(int x, int y, const float opacity[3], int object, int left, int top, int right,
+                  int bottom) {
+  const float keep[3] = {1.0f - opacity[0], 1.0f - opacity[1], 1.0f - opacity[2]};
+  const Layout l = Layout::Current();
+  std::uint16_t a[3], k[3];
+  bool whole = true;
+  for (int ch = 0; ch < 3; ++ch)
+    whole = whole && Whole1024ths(opacity[ch], a[ch]) && Whole1024ths(keep[ch], k[ch]);
+
+  if (whole && a[0] == 512 && a[1] == 512 && a[2] == 512) {
+    // Each channel (s + d) / 2 rounded down, without splitting the channels;
+    // bits of no channel are dropped, as rebuilding the pixel drops them.
+    const std::uint16_t half = static_cast<std::uint16_t>(PixelFormat.halfMask);
+    const std::uint16_t channels = static_cast<std::uint16_t>(PixelFormat.colorMask);
+    return EffectFrameVector(x, y, object, left, top, right, bottom,
+                             [half, channels](Pixels8 s, Pixels8 d) {
+      return (s & d & channels) + (((s ^ d) >> 1) & half);
+    });
+  }
+  if (whole) {
+    // 63 x 1024 fits in 16 bits.
+    return EffectFrameVector(x, y, object, left, top, right, bottom, [l, a, k](Pixels8 s, Pixels8 d) {
+      Pixels8 out{};
+      for (int ch = 0; ch < 3; ++ch) {
+        Pixels8 sc = (s >> l.shift[ch]) & l.max[ch];
+        Pixels8 dc = (d >> l.shift[ch]) & l.max[ch];
+        out |= ((sc * a[ch] + dc * k[ch]) >> 10) << l.shift[ch];
+      }
+      return out;
+    });
+  }
+  return EffectFramePixels(x, y, object, left, top, right, bottom,
+                           [&](std::uint16_t s, std::uint16_t d) { return Mix(l, s, d, opacity, keep); });
+}
+
+}  // namespace
+
+int BlendHalf(int x, int y, int object, int left, int top, int right, int bottom) {
+  const std::uint16_t half = static_cast<std::uint16_t>(PixelFormat.halfMask);
+  return EffectFrameVector(x, y, object, left, top, right, bottom, [half](Pixels8 s, Pixels8 d) {
+    return ((s >> 1) & half) + ((d >> 1) & half);
+  });
+}
+
+int BlendAlpha(int x, int y, float opacity, int object, int left, int top, int right, int bottom) {
+  const float o[3] = {opacity, opacity, opacity};
+  return BlendWeighted(x, y, o, object, left, top, right, bottom);
+}
+
+int BlendAlphaRGB(int x, int y, float redOpacity, float greenOpacity, float blueOpacity, int object,
+                  int left, int top, int right, int bottom) {
+  const float o[3] = {redOpacity, greenOpacity, blueOpacity};
+  return BlendWeighted(x, y, o, object, left, top, right, bottom);
+}
+
+int BlendGradient(int x, int y, float redOpacity, float greenOpacity, float blueOpacity,
+                  int vertical, int start, int step, int object, int left, int top, int right,
+                  int bottom) {
+  const float initial[3] = {1.0f - redOpacity, 1.0f - greenOpacity, 1.0f - blueOpacity};
+  const Layout l = Layout::Current();
+  return EffectFrame(x, y, object, left, top, right, bottom,
+                     [&](const std::uint16_t* s, int ss, std::uint16_t* d, int ds, int w, int h) {
+    GradientCounter counter{static_cast<std::uint16_t>(start), step};
+    float keep[3] = {initial[0], initial[1], initial[2]};
+    float opaque[3] = {1.0f - keep[0], 1.0f - keep[1], 1.0f - keep[2]};
+    auto move = [&] {
+      for (int ch = 0; ch < 3; ++ch) {
+        keep[ch] -= 0.03125f;
+        if (keep[ch] < 0) keep[ch] = 0;
+        opaque[ch] = 1.0f - keep[ch];
+      }
+    };
+    for (int row = 0; row < h; ++row, s += ss, d += ds) {
+      if (vertical) {
+        if (counter.Moves(row)) move();
+      } else {
+        counter.counted = 0;
+        for (int ch = 0; ch < 3; ++ch) {
+          keep[ch] = initial[ch];
+          opaque[ch] = 1.0f - keep[ch];
+        }
+      }
+      for (int c = 0; c < w; ++c) {
+        if (!vertical && counter.Moves(c)) move();
+        if (s[c] != 0) d[c] = Mix(l, s[c], d[c], opaque, keep);
+      }
+    }
+  });
+}
+
+}  // namespace zuDraw
