@@ -175,6 +175,18 @@ int BlendAlphaRGB(int x, int y, float redOpacity, float greenOpacity, float blue
 int BlendGradient(int x, int y, float redOpacity, float greenOpacity, float blueOpacity,
                   int vertical, int start, int step, int object, int left, int top, int right,
                   int bottom);
+int CrossFade(int x, int y, int level, int object, int left, int top, int right, int bottom);
+int CrossFadeRGB(int x, int y, int redLevel, int greenLevel, int blueLevel, int object, int left,
+                 int top, int right, int bottom);
+int CrossFadeGradient(int x, int y, int redLevel, int greenLevel, int blueLevel, int vertical,
+                      int start, int step, int object, int left, int top, int right, int bottom);
+int AddBlend(int x, int y, int object, int left, int top, int right, int bottom);
+int AddBlendAlpha(int x, int y, float strength, int object, int left, int top, int right,
+                  int bottom);
+int SubBlend(int x, int y, int object, int left, int top, int right, int bottom);
+int DrawDarken(int x, int y, int level, int object, int left, int top, int right, int bottom);
+int DrawDarkenRGB(int x, int y, int redLevel, int greenLevel, int blueLevel, int object, int left,
+                  int top, int right, int bottom);
 
 // Software effects: colour transforms, flips, smears, displacement, ripple,
 // light rays, the tunnel; and the full-screen filters.

@@ -177,6 +177,12 @@ TEST(EffectDepth, EveryEffectRefusesADisplayThatIsNot16Bits) {
       {"BlendHalf", [&] { return zuDraw::BlendHalf(0, 0, object, 0, 0, 4, 4); }},
       {"BlendAlpha", [&] { return zuDraw::BlendAlpha(0, 0, 0.5f, object, 0, 0, 4, 4); }},
       {"BlendGradient", [&] { return zuDraw::BlendGradient(0, 0, 1, 1, 1, 1, 0, 1, object, 0, 0, 4, 4); }},
+      {"CrossFade", [&] { return zuDraw::CrossFade(0, 0, 16, object, 0, 0, 4, 4); }},
+      {"CrossFadeGradient",
+       [&] { return zuDraw::CrossFadeGradient(0, 0, 9, 9, 9, 0, 0, 1, object, 0, 0, 4, 4); }},
+      {"AddBlend", [&] { return zuDraw::AddBlend(0, 0, object, 0, 0, 4, 4); }},
+      {"SubBlend", [&] { return zuDraw::SubBlend(0, 0, object, 0, 0, 4, 4); }},
+      {"DrawDarken", [&] { return zuDraw::DrawDarken(0, 0, 3, object, 0, 0, 4, 4); }},
   };
   for (const auto& [name, effect] : effects) EXPECT_EQ(effect(), 0) << name;
   EXPECT_EQ(BackPixel(0, 0), 0u);
