@@ -187,6 +187,19 @@ int SubBlend(int x, int y, int object, int left, int top, int right, int bottom)
 int DrawDarken(int x, int y, int level, int object, int left, int top, int right, int bottom);
 int DrawDarkenRGB(int x, int y, int redLevel, int greenLevel, int blueLevel, int object, int left,
                   int top, int right, int bottom);
+int DrawRotate(int destLeft, int destTop, int destRight, int destBottom, int angle, int object,
+               int srcLeft, int srcTop, int srcRight, int srcBottom);
+int DrawRotateTile(int destLeft, int destTop, int destRight, int destBottom, int angle, int object,
+                   int srcLeft, int srcTop, int srcRight, int srcBottom);
+int DrawRotateZoom(int destLeft, int destTop, int destRight, int destBottom, int angle, float zoom,
+                   int object, int srcLeft, int srcTop, int srcRight, int srcBottom);
+int DrawRotateZoomTile(int destLeft, int destTop, int destRight, int destBottom, int angle,
+                       float zoom, int object, int srcLeft, int srcTop, int srcRight,
+                       int srcBottom);
+int DrawRotateZoomRows(int destLeft, int destTop, int destRight, int destBottom, int angle,
+                       float zoomX, float zoomXStep, float zoomY, float zoomYStep, float redFactor,
+                       float greenFactor, float blueFactor, int object, int srcLeft, int srcTop,
+                       int srcRight, int srcBottom);
 
 // Software effects: colour transforms, flips, smears, displacement, ripple,
 // light rays, the tunnel; and the full-screen filters.

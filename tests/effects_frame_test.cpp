@@ -183,6 +183,10 @@ TEST(EffectDepth, EveryEffectRefusesADisplayThatIsNot16Bits) {
       {"AddBlend", [&] { return zuDraw::AddBlend(0, 0, object, 0, 0, 4, 4); }},
       {"SubBlend", [&] { return zuDraw::SubBlend(0, 0, object, 0, 0, 4, 4); }},
       {"DrawDarken", [&] { return zuDraw::DrawDarken(0, 0, 3, object, 0, 0, 4, 4); }},
+      {"DrawRotate", [&] { return zuDraw::DrawRotate(0, 0, 4, 4, 30, object, 0, 0, 4, 4); }},
+      {"DrawRotateZoomRows", [&] {
+         return zuDraw::DrawRotateZoomRows(0, 0, 4, 4, 0, 1, 0, 1, 0, 1, 1, 1, object, 0, 0, 4, 4);
+       }},
   };
   for (const auto& [name, effect] : effects) EXPECT_EQ(effect(), 0) << name;
   EXPECT_EQ(BackPixel(0, 0), 0u);
