@@ -200,6 +200,27 @@ int DrawRotateZoomRows(int destLeft, int destTop, int destRight, int destBottom,
                        float zoomX, float zoomXStep, float zoomY, float zoomYStep, float redFactor,
                        float greenFactor, float blueFactor, int object, int srcLeft, int srcTop,
                        int srcRight, int srcBottom);
+void DrawWave(int x, int y, int amplitude, int divisor, float speed, int object, int left, int top,
+              int right, int bottom, int interlace);
+void DrawScrollTile(float speedX, float speedY, int object, int left, int top, int right,
+                    int bottom);
+void DrawWaveScroll(int x, int y, int amplitude, int divisor, float speed, float scrollSpeed,
+                    int object, int left, int top, int right, int bottom);
+void DrawWaveTile(int firstRow, int endRow, int amplitude, int divisor, float speed,
+                  float scrollSpeed, int object, int left, int top, int right, int bottom);
+void DrawRowMosaic(int x, int y, int rows, int object, int left, int top, int right, int bottom);
+void DrawBlinds(int x, int y, int spacing, int object, int left, int top, int right, int bottom);
+void DrawJitter(int x, int y, int range, int object, int left, int top, int right, int bottom);
+void DrawRoll(int x, int y, int direction, float speed, int object, int left, int top, int right,
+              int bottom);
+// What the raster effects keep from call to call: phases in degrees (the
+// drum's in rows), scroll positions in rows and pixels, the interlace sign.
+extern float WavePhase;
+extern int WaveSign;
+extern float ScrollTileX, ScrollTileY;
+extern float WaveScrollPhase, WaveScrollRows;
+extern float WaveTilePhase, WaveTileRows;
+extern float RollPhase;
 
 // Software effects: colour transforms, flips, smears, displacement, ripple,
 // light rays, the tunnel; and the full-screen filters.
