@@ -3,6 +3,7 @@
 // on 5-bit channels. The values are those of CrossFadeTable, AddTable and
 // SubTable; the fixed-level effects compute them eight pixels at a time.
 #include <algorithm>
+#include <type_traits>
 
 #include "draw/effect_pixels.h"
 
@@ -17,7 +18,8 @@ std::uint16_t Level(int level) { return static_cast<std::uint16_t>(std::clamp(le
 template <typename Op>
 int FiveBitEffect(int x, int y, int object, int left, int top, int right, int bottom, Op op) {
   const Layout5 l = Layout5::Current();
-  return EffectFrameVector(x, y, object, left, top, right, bottom, [l, op](Pixels8 s, Pixels8 d) {
+  return EffectFrameVector(x, y, object, left, top, right, bottom,
+                           [l, op](const auto& s, const auto& d) {
     return l.Join(op(l.Split(s), l.Split(d)));
   });
 }
@@ -32,10 +34,11 @@ int CrossFadeRGB(int x, int y, int redLevel, int greenLevel, int blueLevel, int 
                  int top, int right, int bottom) {
   // Source channels lose 31 - level, destination channels lose level.
   const std::uint16_t r = Level(redLevel), g = Level(greenLevel), b = Level(blueLevel);
-  return FiveBitEffect(x, y, object, left, top, right, bottom, [r, g, b](Channels5 s, Channels5 d) {
-    return Channels5{SubtractFloor(s.r, Splat(31 - r)) + SubtractFloor(d.r, Splat(r)),
-                     SubtractFloor(s.g, Splat(31 - g)) + SubtractFloor(d.g, Splat(g)),
-                     SubtractFloor(s.b, Splat(31 - b)) + SubtractFloor(d.b, Splat(b))};
+  const std::uint16_t ir = 31 - r, ig = 31 - g, ib = 31 - b;
+  return FiveBitEffect(x, y, object, left, top, right, bottom,
+                       [=](const auto& s, const auto& d) -> std::remove_cvref_t<decltype(s)> {
+    return {SubtractFloor(s.r, ir) + SubtractFloor(d.r, r), SubtractFloor(s.g, ig) + SubtractFloor(d.g, g),
+            SubtractFloor(s.b, ib) + SubtractFloor(d.b, b)};
   });
 }
 
@@ -80,18 +83,20 @@ int AddBlendAlpha(int x, int y, float strength, int object, int left, int top, i
   double taken = 31.0 - strength * 31.0;
   if (!(taken > 0.0)) taken = 0.0;
   if (taken > 31.0) taken = 31.0;
-  const Pixels8 i = Splat(static_cast<std::uint16_t>(taken));
-  return FiveBitEffect(x, y, object, left, top, right, bottom, [i](Channels5 s, Channels5 d) {
-    auto add = [](Pixels8 v) { return v > 31 ? Splat(31) : v; };
-    return Channels5{add(SubtractFloor(s.r, i) + d.r), add(SubtractFloor(s.g, i) + d.g),
-                     add(SubtractFloor(s.b, i) + d.b)};
+  const std::uint16_t i = static_cast<std::uint16_t>(taken);
+  return FiveBitEffect(x, y, object, left, top, right, bottom,
+                       [i](const auto& s, const auto& d) -> std::remove_cvref_t<decltype(s)> {
+    auto add = [](const auto& v) { return v - SubtractFloor(v, std::uint16_t{31}); };  // at most 31
+    return {add(SubtractFloor(s.r, i) + d.r), add(SubtractFloor(s.g, i) + d.g),
+            add(SubtractFloor(s.b, i) + d.b)};
   });
 }
 
 int SubBlend(int x, int y, int object, int left, int top, int right, int bottom) {
   // The source's red is a grey shadow taken off every channel.
-  return FiveBitEffect(x, y, object, left, top, right, bottom, [](Channels5 s, Channels5 d) {
-    return Channels5{SubtractFloor(d.r, s.r), SubtractFloor(d.g, s.r), SubtractFloor(d.b, s.r)};
+  return FiveBitEffect(x, y, object, left, top, right, bottom,
+                       [](const auto& s, const auto& d) -> std::remove_cvref_t<decltype(s)> {
+    return {SubtractFloor(d.r, s.r), SubtractFloor(d.g, s.r), SubtractFloor(d.b, s.r)};
   });
 }
 
@@ -101,10 +106,11 @@ int DrawDarken(int x, int y, int level, int object, int left, int top, int right
 
 int DrawDarkenRGB(int x, int y, int redLevel, int greenLevel, int blueLevel, int object, int left,
                   int top, int right, int bottom) {
-  const Pixels8 r = Splat(31 - Level(redLevel)), g = Splat(31 - Level(greenLevel)),
-                b = Splat(31 - Level(blueLevel));
-  return FiveBitEffect(x, y, object, left, top, right, bottom, [r, g, b](Channels5 s, Channels5) {
-    return Channels5{SubtractFloor(s.r, r), SubtractFloor(s.g, g), SubtractFloor(s.b, b)};
+  const std::uint16_t r = 31 - Level(redLevel), g = 31 - Level(greenLevel),
+                      b = 31 - Level(blueLevel);
+  return FiveBitEffect(x, y, object, left, top, right, bottom,
+                       [=](const auto& s, const auto&) -> std::remove_cvref_t<decltype(s)> {
+    return {SubtractFloor(s.r, r), SubtractFloor(s.g, g), SubtractFloor(s.b, b)};
   });
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 
+#include "draw/effect_pixels.h"
 #include "draw/zuDraw.h"
 #include "support/effects.h"
 #include "support/program.h"
@@ -125,17 +126,26 @@ TEST_P(Blend, EveryPixelValueFollowsTheFormula) {
                       << ", expected " << (expected & 0xFFFF);
     }
   };
-  paint();
-  zuDraw::BlendHalf(0, 0, source, 0, 0, 256, 256);
-  check("half", [](int, unsigned s, unsigned d) { return s / 2 + d / 2; });
-  for (float opacity : {0.0f, 1.0f, 0.5f, 0.25f, 0.625f, 1.0f / 1024, 1023.0f / 1024, 0.3f, 0.99f}) {
+  // Two strips whose widths are no multiple of a vector, through the AVX2
+  // rows (where the processor has them) and the SSE2 rows.
+  const bool avx2 = zuDraw::EffectsUseAvx2;
+  for (bool wide : {true, false}) {
+    SCOPED_TRACE(wide && avx2 ? "AVX2" : "SSE2");
+    zuDraw::EffectsUseAvx2 = wide && avx2;
     paint();
-    zuDraw::BlendAlpha(0, 0, opacity, source, 0, 0, 256, 256);
-    const double keep = static_cast<float>(1.0 - opacity);
-    check(std::to_string(opacity).c_str(), [&](int, unsigned s, unsigned d) {
-      return static_cast<unsigned>(std::trunc(s * static_cast<double>(opacity) + d * keep));
-    });
+    for (auto [l, r] : {std::pair{0, 100}, {100, 256}}) zuDraw::BlendHalf(l, 0, source, l, 0, r, 256);
+    check("half", [](int, unsigned s, unsigned d) { return s / 2 + d / 2; });
+    for (float opacity : {0.0f, 1.0f, 0.5f, 0.25f, 0.625f, 1.0f / 1024, 1023.0f / 1024, 0.3f, 0.99f}) {
+      paint();
+      for (auto [l, r] : {std::pair{0, 100}, {100, 256}})
+        zuDraw::BlendAlpha(l, 0, opacity, source, l, 0, r, 256);
+      const double keep = static_cast<float>(1.0 - opacity);
+      check(std::to_string(opacity).c_str(), [&](int, unsigned s, unsigned d) {
+        return static_cast<unsigned>(std::trunc(s * static_cast<double>(opacity) + d * keep));
+      });
+    }
   }
+  zuDraw::EffectsUseAvx2 = avx2;
 }
 
 struct GradientCase {

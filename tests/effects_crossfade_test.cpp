@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "draw/effect_pixels.h"
 #include "draw/zuDraw.h"
 #include "support/effects.h"
 #include "support/program.h"
@@ -112,48 +113,59 @@ TEST_P(TableEffects, EachChannelIsCombinedAtFiveBits) {
   }
 }
 
-// Every source pixel value over a spread of destinations, against the tables.
+// Every source pixel value over a spread of destinations, against the tables,
+// drawn in two strips whose widths are no multiple of a vector, through the
+// AVX2 rows (where the processor has them) and the SSE2 rows.
 TEST_P(TableEffects, EveryPixelValueMatchesTheTables) {
+  const bool avx2 = zuDraw::EffectsUseAvx2;
   std::vector<std::uint16_t> all(65536);
   for (int v = 0; v < 65536; ++v) all[static_cast<std::size_t>(v)] = static_cast<std::uint16_t>(v);
   int source = MakeObject(256, 256, all);
   auto destination = [](int v) { return static_cast<std::uint16_t>(v * 40503u + 12345u); };
   using Entry = std::function<unsigned(int ch, const std::uint8_t* s, const std::uint8_t* d)>;
-  auto run = [&](const std::string& what, const std::function<void()>& draw, const Entry& entry) {
-    SCOPED_TRACE(what);
-    for (int v = 0; v < 65536; ++v) SetBack(v % 256, v / 256, destination(v));
-    draw();
-    std::vector<std::uint16_t> out = BackRect(0, 0, 256, 256);
-    int wrong = 0;
-    for (int v = 1; v < 65536; ++v) {
-      std::uint16_t d = destination(v);
-      unsigned expected = 0;
-      for (int ch = 0; ch < 3; ++ch)
-        expected |= entry(ch, ChannelSplitTable[v], ChannelSplitTable[d]) & 0xFFFF;  // 16-bit entries
-      if (out[static_cast<std::size_t>(v)] != expected && ++wrong <= 3)
-        ADD_FAILURE() << "source " << v << " over " << d << " gave " << out[static_cast<std::size_t>(v)]
-                      << ", expected " << expected;
+  using Draw = std::function<void(int left, int right)>;
+  auto run = [&](const std::string& what, const Draw& draw, const Entry& entry) {
+    for (bool wide : {true, false}) {
+      SCOPED_TRACE(what + (wide && avx2 ? ", AVX2" : ", SSE2"));
+      zuDraw::EffectsUseAvx2 = wide && avx2;
+      for (int v = 0; v < 65536; ++v) SetBack(v % 256, v / 256, destination(v));
+      draw(0, 100);
+      draw(100, 256);
+      std::vector<std::uint16_t> out = BackRect(0, 0, 256, 256);
+      int wrong = 0;
+      for (int v = 1; v < 65536; ++v) {
+        std::uint16_t d = destination(v);
+        unsigned expected = 0;
+        for (int ch = 0; ch < 3; ++ch)  // the entries are 16 bits
+          expected |= entry(ch, ChannelSplitTable[v], ChannelSplitTable[d]) & 0xFFFF;
+        if (out[static_cast<std::size_t>(v)] != expected && ++wrong <= 3)
+          ADD_FAILURE() << "source " << v << " over " << d << " gave "
+                        << out[static_cast<std::size_t>(v)] << ", expected " << expected;
+      }
+      EXPECT_EQ(out[0], destination(0));
     }
-    EXPECT_EQ(out[0], destination(0));
+    zuDraw::EffectsUseAvx2 = avx2;
   };
   for (int level = 0; level < 32; ++level) {
     run("cross-fade " + std::to_string(level),
-        [&] { zuDraw::CrossFade(0, 0, level, source, 0, 0, 256, 256); },
+        [&](int l, int r) { zuDraw::CrossFade(l, 0, level, source, l, 0, r, 256); },
         [&](int ch, const std::uint8_t* s, const std::uint8_t* d) {
           return static_cast<unsigned>(CrossFadeTable[ch][31 - level][s[ch]][d[ch]]);
         });
     run("darkened " + std::to_string(level),
-        [&] { zuDraw::DrawDarken(0, 0, level, source, 0, 0, 256, 256); },
+        [&](int l, int r) { zuDraw::DrawDarken(l, 0, level, source, l, 0, r, 256); },
         [&](int ch, const std::uint8_t* s, const std::uint8_t*) {
           return static_cast<unsigned>(SubTable[ch][s[ch]][31 - level]);
         });
   }
   const int levels[3] = {3, 17, 30};
-  run("cross-fade per channel", [&] { zuDraw::CrossFadeRGB(0, 0, 3, 17, 30, source, 0, 0, 256, 256); },
+  run("cross-fade per channel",
+      [&](int l, int r) { zuDraw::CrossFadeRGB(l, 0, 3, 17, 30, source, l, 0, r, 256); },
       [&](int ch, const std::uint8_t* s, const std::uint8_t* d) {
         return static_cast<unsigned>(CrossFadeTable[ch][31 - levels[ch]][s[ch]][d[ch]]);
       });
-  run("darkened per channel", [&] { zuDraw::DrawDarkenRGB(0, 0, 3, 17, 30, source, 0, 0, 256, 256); },
+  run("darkened per channel",
+      [&](int l, int r) { zuDraw::DrawDarkenRGB(l, 0, 3, 17, 30, source, l, 0, r, 256); },
       [&](int ch, const std::uint8_t* s, const std::uint8_t*) {
         return static_cast<unsigned>(SubTable[ch][s[ch]][31 - levels[ch]]);
       });
@@ -161,15 +173,15 @@ TEST_P(TableEffects, EveryPixelValueMatchesTheTables) {
   const std::pair<float, int> strengths[] = {{1.0f, 0}, {0.0f, 31}, {0.5f, 15}, {0.25f, 23}, {0.9f, 3}};
   for (auto [strength, i] : strengths)
     run("additive " + std::to_string(strength),
-        [&] { zuDraw::AddBlendAlpha(0, 0, strength, source, 0, 0, 256, 256); },
+        [&](int l, int r) { zuDraw::AddBlendAlpha(l, 0, strength, source, l, 0, r, 256); },
         [&](int ch, const std::uint8_t* s, const std::uint8_t* d) {
           return static_cast<unsigned>(AddTable[ch][i][s[ch]][d[ch]]);
         });
-  run("additive", [&] { zuDraw::AddBlend(0, 0, source, 0, 0, 256, 256); },
+  run("additive", [&](int l, int r) { zuDraw::AddBlend(l, 0, source, l, 0, r, 256); },
       [&](int ch, const std::uint8_t* s, const std::uint8_t* d) {
         return static_cast<unsigned>(AddTable[ch][0][s[ch]][d[ch]]);
       });
-  run("subtracted", [&] { zuDraw::SubBlend(0, 0, source, 0, 0, 256, 256); },
+  run("subtracted", [&](int l, int r) { zuDraw::SubBlend(l, 0, source, l, 0, r, 256); },
       [&](int ch, const std::uint8_t* s, const std::uint8_t* d) {
         return static_cast<unsigned>(SubTable[ch][d[ch]][s[0]]);
       });
