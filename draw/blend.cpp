@@ -104,7 +104,8 @@ int BlendWeighted(int x, int y, const float opacity[3], int object, int left, in
     });
   }
   bool kept = true;
-  for (int ch = 0; ch < 3; ++ch) kept = kept && Results[ch].For(opacity[ch], keep[ch], l.shift[ch], l.max[ch]);
+  for (int ch = 0; ch < 3; ++ch)
+    kept = kept && Results[ch].For(opacity[ch], keep[ch], l.shift[ch], l.max[ch]);
   if (!kept && std::int64_t{right - left} * (bottom - top) < kTableWorth)
     return EffectFramePixels(x, y, object, left, top, right, bottom,
                              [&](std::uint16_t s, std::uint16_t d) { return Mix(l, s, d, opacity, keep); });

@@ -116,7 +116,7 @@ int RotateFrame(int destLeft, int destTop, int destRight, int destBottom, int an
   const std::int64_t hw = t.dw >> 1, hh = t.dh >> 1;
   t.U = hw * 360 - hw * t.cosA + hh * t.sinA;
   t.V = hh * 360 - hw * t.sinA - hh * t.cosA;
-  if (t.wc > t.x0 && t.hc > t.y0) draw(t);
+  draw(t);
   t.src.Unlock();
   t.dst.Unlock();
   return 1;

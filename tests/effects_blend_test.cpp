@@ -62,6 +62,9 @@ TEST_P(Blend, OpacityMixesEachChannelAndTruncates) {
       {"0.1 over an equal colour", 0.1f, 0.1f, 0.1f, {31, 31, 31}, {31, 31, 31}, {30, 30, 30}, false},
       {"one per channel", 1, 0, 0.5f, a, b, {20, 30, 18}, false},
       {"one per channel, not in 1/1024ths", 0.25f, 0.3f, 1, a, b, {7, 27, 7}, false},
+      {"one per channel, two at half", 0.25f, 0.5f, 0.5f, a, b, {7, 25, 18}, false},
+      {"one per channel, red and blue at half", 0.5f, 0.25f, 0.5f, a, b, {11, 27, 18}, false},
+      {"one per channel, red and green at half", 0.5f, 0.5f, 0.25f, a, b, {11, 25, 24}, false},
       {"6-bit green at half", 0.5f, 0.5f, 0.5f, {0, 63, 1}, {0, 0, 0}, {0, 31, 0}, true},
       {"6-bit green at 0.75", 0.75f, 0.75f, 0.75f, {0, 63, 1}, {0, 0, 0}, {0, 47, 0}, true},
       {"6-bit green at 0.3", 0.3f, 0.3f, 0.3f, {0, 63, 1}, {0, 0, 0}, {0, 18, 0}, true},
@@ -160,6 +163,7 @@ TEST_P(Blend, GradientsGrowMoreOpaqueEveryStepPastStart) {
   const GradientCase cases[] = {
       {"start 1, step 2", 0.5f, 1, 2, {15, 15, 15, 16, 16, 17, 17, 18}},
       {"start 0, step 1", 0.5f, 0, 1, {15, 16, 17, 18, 19, 20, 21, 22}},
+      {"start 0, step 3", 0.5f, 0, 3, {15, 15, 15, 16, 16, 16, 17, 17}},
       {"a step of 0 is 1", 0.5f, 0, 0, {15, 16, 17, 18, 19, 20, 21, 22}},
       {"a negative step is 1", 0.5f, 0, -4, {15, 16, 17, 18, 19, 20, 21, 22}},
       {"until opaque", 0.875f, 0, 1, {27, 28, 29, 30, 31, 31, 31, 31}},
@@ -178,6 +182,9 @@ TEST_P(Blend, GradientsGrowMoreOpaqueEveryStepPastStart) {
   for (const GradientCase& c : cases) {
     SCOPED_TRACE(c.what);
     zuDraw::ClearScreen();
+    const std::uint16_t under = L({5, 5, 5});  // under the transparent pixels
+    SetBack(14, 0, under);
+    SetBack(14, 1, under);
     EXPECT_EQ(zuDraw::BlendGradient(0, 0, c.opacity, c.opacity, c.opacity, 1, c.start, c.step,
                                     column, 0, 0, 1, 8),
               1);
@@ -189,17 +196,26 @@ TEST_P(Blend, GradientsGrowMoreOpaqueEveryStepPastStart) {
       EXPECT_EQ(Back(0, i), L({c.red[static_cast<std::size_t>(i)], 0, 0}));
       // Each row starts again from the given opacity.
       for (int y = 0; y < 2; ++y)
-        EXPECT_EQ(Back(10 + i, y), i == 4 ? 0 : L({c.red[static_cast<std::size_t>(i)], 0, 0}));
+        EXPECT_EQ(Back(10 + i, y), i == 4 ? under : L({c.red[static_cast<std::size_t>(i)], 0, 0}));
     }
+    EXPECT_EQ(Back(1, 0), 0);
+    EXPECT_EQ(Back(0, 8), 0);
+    EXPECT_EQ(Back(18, 0), 0);
+    EXPECT_EQ(Back(18, 1), 0);
   }
-  // The destination's weight falls as the source's grows; each channel keeps
-  // its own opacity.
+  // Each channel keeps its own opacity; the destination's weight falls as the
+  // source's grows.
   zuDraw::ClearScreen();
+  int three = MakeObject(1, 4, std::vector<std::uint16_t>(4, L({31, 31, 7})));
+  for (int y = 0; y < 4; ++y) SetBack(0, y, L({0, 0, 30}));
+  zuDraw::BlendGradient(0, 0, 0.5f, 0.0f, 0.75f, 1, 0, 1, three, 0, 0, 1, 4);
+  const unsigned reds[] = {15, 16, 17, 18}, greens[] = {0, 0, 1, 2}, blues[] = {12, 12, 11, 10};
+  for (int y = 0; y < 4; ++y) EXPECT_EQ(Back(0, y), L({reds[y], greens[y], blues[y]})) << y;
   int blue = MakeObject(1, 4, std::vector<std::uint16_t>(4, L({0, 0, 1})));
   for (int y = 0; y < 4; ++y) SetBack(0, y, L({31, 31, 0}));
   zuDraw::BlendGradient(0, 0, 0.5f, 0.0f, 1.0f, 1, 0, 1, blue, 0, 0, 1, 4);
-  const unsigned reds[] = {15, 14, 13, 12}, greens[] = {31, 30, 29, 28};
-  for (int y = 0; y < 4; ++y) EXPECT_EQ(Back(0, y), L({reds[y], greens[y], 1})) << y;
+  const unsigned fading[] = {15, 14, 13, 12}, keeping[] = {31, 30, 29, 28};
+  for (int y = 0; y < 4; ++y) EXPECT_EQ(Back(0, y), L({fading[y], keeping[y], 1})) << y;
 }
 
 TEST_P(Blend, AGradientCountsFromTheFirstVisibleRow) {

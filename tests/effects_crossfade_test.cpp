@@ -203,6 +203,8 @@ TEST_P(TableEffects, GradientCrossFadesRaiseTheLevelEveryStepPastStart) {
        {{30, 29, 31}, {31, 30, 31}, {31, 31, 31}, {31, 31, 31}, {31, 31, 31}, {31, 31, 31}, {31, 31, 31}, {31, 31, 31}}},
       {"each channel from its own level", 31, 0, 16, 0, 1,
        {{31, 0, 16}, {31, 1, 17}, {31, 2, 18}, {31, 3, 19}, {31, 4, 20}, {31, 5, 21}, {31, 6, 22}, {31, 7, 23}}},
+      {"start 0, step 3", 10, 10, 10, 0, 3,
+       {{10, 10, 10}, {10, 10, 10}, {10, 10, 10}, {11, 11, 11}, {11, 11, 11}, {11, 11, 11}, {12, 12, 12}, {12, 12, 12}}},
       {"start 2, step 3", 10, 10, 10, 2, 3,
        {{10, 10, 10}, {10, 10, 10}, {10, 10, 10}, {10, 10, 10}, {10, 10, 10}, {11, 11, 11}, {11, 11, 11}, {11, 11, 11}}},
       {"levels outside 0 ... 31 are cut to it", 40, -3, 31, 0, 1,
@@ -218,6 +220,9 @@ TEST_P(TableEffects, GradientCrossFadesRaiseTheLevelEveryStepPastStart) {
   for (const FadeGradientCase& c : cases) {
     SCOPED_TRACE(c.what);
     zuDraw::ClearScreen();
+    const std::uint16_t under = In({5, 5, 5});  // under the transparent pixels
+    SetBack(13, 0, under);
+    SetBack(13, 1, under);
     EXPECT_EQ(zuDraw::CrossFadeGradient(0, 0, c.red, c.green, c.blue, 1, c.start, c.step, column, 0,
                                         0, 1, 8),
               1);
@@ -228,8 +233,12 @@ TEST_P(TableEffects, GradientCrossFadesRaiseTheLevelEveryStepPastStart) {
       SCOPED_TRACE(i);
       EXPECT_EQ(Back(0, i), Out(c.rows[static_cast<std::size_t>(i)]));
       for (int y = 0; y < 2; ++y)
-        EXPECT_EQ(Back(10 + i, y), i == 3 ? 0 : Out(c.rows[static_cast<std::size_t>(i)]));
+        EXPECT_EQ(Back(10 + i, y), i == 3 ? under : Out(c.rows[static_cast<std::size_t>(i)]));
     }
+    EXPECT_EQ(Back(1, 0), 0);
+    EXPECT_EQ(Back(0, 8), 0);
+    EXPECT_EQ(Back(18, 0), 0);
+    EXPECT_EQ(Back(18, 1), 0);
   }
   // At full level the source is drawn plain whatever start and step are.
   const Rgb5 colours[4] = {{20, 21, 7}, {1, 2, 3}, {31, 0, 9}, {5, 31, 31}};

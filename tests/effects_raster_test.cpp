@@ -158,6 +158,14 @@ TEST_F(Raster, WaveTilesFillABandAcrossTheScreen) {
   EXPECT_EQ(zuDraw::WaveTileRows, 1);
   zuDraw::DrawWaveTile(16, 20, 0, 0, 0, 0, object, 0, 0, kW, kH);
   for (int r = 0; r < 4; ++r) EXPECT_EQ(Back(0, 16 + r), V(0, (r + 1) % kH)) << r;
+  // A quarter of a second at 360 degrees a second: at phase 90 the offsets of
+  // amplitude 2 are 0, so the rows move by -2.
+  Frame(250);
+  zuDraw::DrawWaveTile(0, 0, 2, 0, 360, 0, object, 0, 0, kW, kH);
+  EXPECT_EQ(zuDraw::WaveTilePhase, 90);
+  zuDraw::DrawWaveTile(20, 22, 2, 0, 0, 0, object, 0, 0, kW, kH);
+  EXPECT_EQ(Back(0, 20), V(2, 1));
+  EXPECT_EQ(Back(0, 21), V(2, 2));
 }
 
 TEST_F(Raster, ScrollTilesCoverTheScreenAndScrollWithinOneTile) {
@@ -171,7 +179,9 @@ TEST_F(Raster, ScrollTilesCoverTheScreenAndScrollWithinOneTile) {
   };
   // Half-second frames: -4 and -2 pixels a second move the tiles left and up;
   // below -3 (or -4) they wrap by a tile, above 0 they go back by one.
-  const Step steps[] = {{-4, -2, -2, -1}, {-4, -8, -1, -1}, {6, 2, -1, 0}, {0, 2, -1, -3}};
+  // Exactly -3 and -4 stay.
+  const Step steps[] = {{-4, -2, -2, -1}, {-4, -8, -1, -1}, {6, 2, -1, 0},
+                        {-4, -8, -3, -4},  {4, 6, -1, -1},   {0, 4, -1, -3}};
   Frame(500);
   for (const Step& s : steps) {
     zuDraw::DrawScrollTile(s.speedX, s.speedY, object, 0, 0, kW, kH);
@@ -267,11 +277,12 @@ TEST_F(Raster, JitterMovesEachRowByRandomPixels) {
 }
 
 TEST_F(Raster, TheDrumWindsTheRowsAlongACosineAndIgnoresTheKey) {
+  // Six rows, of which the drum winds the first five.
   std::vector<std::uint16_t> pixels;
-  for (int y = 0; y < 5; ++y)
+  for (int y = 0; y < 6; ++y)
     for (int x = 0; x < kW; ++x) pixels.push_back(V(x, y));
   pixels[4 * kW + 1] = 0;
-  int drum = MakeObject(kW, 5, pixels);
+  int drum = MakeObject(kW, 6, pixels);
   zuDraw::FillRect(0, 0, 800, 30, 0x0F0F);
   auto rowsAt = [](int y) {
     std::vector<int> out;
@@ -290,8 +301,11 @@ TEST_F(Raster, TheDrumWindsTheRowsAlongACosineAndIgnoresTheKey) {
   zuDraw::DrawRoll(200, 10, 1, 2, drum, 0, 0, kW, 5);
   EXPECT_EQ(rowsAt(10), (std::vector<int>{0, 2, 3, 3, 3}));
   EXPECT_EQ(zuDraw::RollPhase, 2);
-  // Backwards past 0 wraps by the height.
-  for (int i = 0; i < 3; ++i) zuDraw::DrawRoll(300, 10, 0, 2, drum, 0, 0, kW, 5);
+  // Backwards past 0 wraps by the height. At phase 2 rows 0 ... 2 land at
+  // 0, 1 and 2 ... 4; the sixth row stays out.
+  zuDraw::DrawRoll(300, 10, 0, 2, drum, 0, 0, kW, 5);
+  for (int k = 0; k < 5; ++k) EXPECT_EQ((Back(300, 10 + k) >> 8) - 1, (std::vector<int>{0, 1, 2, 2, 2}[k])) << k;
+  for (int i = 0; i < 2; ++i) zuDraw::DrawRoll(300, 10, 0, 2, drum, 0, 0, kW, 5);
   EXPECT_EQ(zuDraw::RollPhase, 4);
   // One row has no drum to wind round: it is drawn as it is.
   zuDraw::DrawRoll(200, 20, 0, 0, drum, 0, 2, kW, 3);

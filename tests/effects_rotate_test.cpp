@@ -99,6 +99,12 @@ TEST_F(Rotation, TransparentPixelsAndTheOffsetOfTheSourceRectangle) {
   SetSurfacePixel(DrawObjectTable[object].surface, 2, 1, 0);
   EXPECT_EQ(zuDraw::DrawRotate(50, 50, 54, 54, 0, object, 1, 1, 3, 3), 1);
   ExpectPicture(50, 50, {".. .. .. ..", ".. 11 .. ..", ".. 12 22 ..", ".. .. .. .."});
+  // Both surfaces are unlocked again: a locked one gives no DC.
+  for (IDirectDrawSurface* s : {BackSurface, DrawObjectTable[object].surface}) {
+    HDC dc = nullptr;
+    EXPECT_EQ(s->GetDC(&dc), DD_OK);
+    s->ReleaseDC(dc);
+  }
 }
 
 TEST_F(Rotation, ZoomEnlargesAndShrinksAboutTheCentre) {
@@ -206,10 +212,14 @@ TEST_F(Rotation, ArgumentsThatWouldReadOutsideMemoryAreRefused) {
   EXPECT_EQ(zuDraw::DrawRotateZoom(100, 100, 104, 104, 0, nan, square, 0, 0, 2, 2), 0);
   EXPECT_EQ(zuDraw::DrawRotateZoomTile(100, 100, 104, 104, 0, nan, square, 0, 0, 2, 2), 0);
   ExpectPicture(100, 100, {".. .. .. ..", ".. .. .. ..", ".. .. .. ..", ".. .. .. .."});
-  // A tiny zoom sends the coordinates far away, and the tiles still wrap inside the source.
-  EXPECT_EQ(zuDraw::DrawRotateZoomTile(100, 100, 104, 104, 45, 1e-30f, square, 0, 0, 2, 2), 1);
-  for (std::uint16_t v : BackRect(100, 100, 104, 104))
-    EXPECT_TRUE(v == P(0, 0) || v == P(1, 0) || v == P(0, 1) || v == P(1, 1)) << v;
+  // A tiny zoom sends the coordinates far away, and the tiles still wrap
+  // inside the source, on both sides of the origin.
+  int three = MakePatterned(3, 3);
+  EXPECT_EQ(zuDraw::DrawRotateZoomTile(100, 100, 106, 106, 45, 1e-30f, three, 0, 0, 3, 3), 1);
+  for (std::uint16_t v : BackRect(100, 100, 106, 106)) {
+    int column = (v & 0xFF) - 1, row = (v >> 8) - 1;
+    EXPECT_TRUE(column >= 0 && column < 3 && row >= 0 && row < 3) << v;
+  }
 }
 
 TEST_F(Rotation, ASourceRectanglePastTheObjectDrawsOnlyTheObjectsPixels) {
