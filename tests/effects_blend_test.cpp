@@ -17,27 +17,9 @@ struct Rgb {
   unsigned r, g, b;
 };
 
-class Blend : public ::testing::TestWithParam<Layout16> {
+class Blend : public OnePixelEffects {
  protected:
-  void SetUp() override {
-    p.host.DisplaySettings().rgb555 = GetParam().rgb555;
-    ASSERT_EQ(OpenDisplay(), 1);
-    zuDraw::ClearScreen();
-    pixel = MakeObject(1, 1, {0});
-  }
   std::uint16_t L(Rgb c) const { return GetParam()(c.r, c.g, c.b); }
-
-  // The destination pixel after drawing the one-pixel object over it.
-  std::uint16_t Over(std::uint16_t source, std::uint16_t destination,
-                     const std::function<int(int x, int y, int object)>& draw) {
-    SetSurfacePixel(DrawObjectTable[pixel].surface, 0, 0, source);
-    SetBack(3, 3, destination);
-    EXPECT_EQ(draw(3, 3, pixel), 1);
-    return Back(3, 3);
-  }
-
-  Program p;
-  int pixel = 0;
 };
 
 // Channel values fit both layouts unless only565 is set.

@@ -18,30 +18,13 @@ struct Rgb5 {
   unsigned r, g, b;
 };
 
-class TableEffects : public ::testing::TestWithParam<Layout16> {
+class TableEffects : public OnePixelEffects {
  protected:
-  void SetUp() override {
-    p.host.DisplaySettings().rgb555 = GetParam().rgb555;
-    ASSERT_EQ(OpenDisplay(), 1);
-    zuDraw::ClearScreen();
-    pixel = MakeObject(1, 1, {0});
-  }
   bool Is565() const { return !GetParam().rgb555; }
   // A pixel with these 5-bit values; a 6-bit green gets its lowest bit set,
   // which every effect here must drop.
   std::uint16_t In(Rgb5 c) const { return GetParam()(c.r, Is565() ? c.g * 2 + 1 : c.g, c.b); }
   std::uint16_t Out(Rgb5 c) const { return GetParam()(c.r, Is565() ? c.g * 2 : c.g, c.b); }
-
-  std::uint16_t Over(std::uint16_t source, std::uint16_t destination,
-                     const std::function<int(int x, int y, int object)>& draw) {
-    SetSurfacePixel(DrawObjectTable[pixel].surface, 0, 0, source);
-    SetBack(3, 3, destination);
-    EXPECT_EQ(draw(3, 3, pixel), 1);
-    return Back(3, 3);
-  }
-
-  Program p;
-  int pixel = 0;
 };
 
 using Draw = std::function<int(int x, int y, int object)>;

@@ -2,12 +2,16 @@
 // effects, which work on 16-bit pixels.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <vector>
 
 #include "draw/zuDraw.h"
 #include "support/display.h"
+#include "support/program.h"
 
 // A 16-bit pixel from native channel values, in the layout the test asked the
 // host for (worked out here, not read from the display).
@@ -33,6 +37,30 @@ inline int MakeObject(int w, int h, const std::vector<std::uint16_t>& pixels) {
 
 inline std::uint16_t Back(int x, int y) { return static_cast<std::uint16_t>(BackPixel(x, y)); }
 inline void SetBack(int x, int y, std::uint16_t v) { SetSurfacePixel(BackSurface, x, y, v); }
+
+// The display in the layout of the parameter, and a one-pixel object to draw
+// over single destination pixels.
+class OnePixelEffects : public ::testing::TestWithParam<Layout16> {
+ protected:
+  void SetUp() override {
+    p.host.DisplaySettings().rgb555 = GetParam().rgb555;
+    ASSERT_EQ(OpenDisplay(), 1);
+    zuDraw::ClearScreen();
+    pixel = MakeObject(1, 1, {0});
+  }
+
+  // The destination pixel after drawing the one-pixel object over it.
+  std::uint16_t Over(std::uint16_t source, std::uint16_t destination,
+                     const std::function<int(int x, int y, int object)>& draw) {
+    SetSurfacePixel(DrawObjectTable[pixel].surface, 0, 0, source);
+    SetSurfacePixel(BackSurface, 3, 3, destination);
+    EXPECT_EQ(draw(3, 3, pixel), 1);
+    return static_cast<std::uint16_t>(BackPixel(3, 3));
+  }
+
+  Program p;
+  int pixel = 0;
+};
 
 // The back surface's pixels in a rectangle, row by row.
 inline std::vector<std::uint16_t> BackRect(int left, int top, int right, int bottom) {
