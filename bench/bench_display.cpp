@@ -8,12 +8,15 @@
 #include "peer_scene.h"
 #include "platform/settings.h"
 #include "support/display.h"
+#include "system/zuSystem.h"
 
 namespace bench {
 
 host::TestHost& Host() {
   static host::TestHost* testHost = [] {
-    auto* h = new host::TestHost;
+    // Another file's benchmark may have made the one test host already.
+    auto* h = host::HasCurrent() ? dynamic_cast<host::TestHost*>(&host::Current()) : nullptr;
+    if (!h) h = new host::TestHost;
     static char root[] = "/tmp/zu-bench-XXXXXX";
     if (!mkdtemp(root)) std::abort();
     std::atexit([] {
@@ -25,7 +28,7 @@ host::TestHost& Host() {
     s.moduleFile = std::string(ZU_GAME_DATA) + "/mokumokubako";
     s.windowsFolder = root;
     s.runtimeFolder = root;
-    CreateProgramWindow();
+    if (!MainWindow) CreateProgramWindow();
     return h;
   }();
   return *testHost;

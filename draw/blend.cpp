@@ -58,8 +58,11 @@ struct ChannelResults {
 };
 ChannelResults Results[3];
 
-// Building the tables costs about as much as drawing this many pixels.
+// Building the tables costs about as much as drawing this many pixels; a
+// smaller picture builds them when the call before asked for the same
+// opacities.
 constexpr std::int64_t kTableWorth = 4096;
+std::uint32_t LastAsked[3];
 
 // A weight as a whole number of 1/1024ths, when it is one. For such weights
 // (and their complements, which are then exact too) the double arithmetic is
@@ -103,10 +106,13 @@ int BlendWeighted(int x, int y, const float opacity[3], int object, int left, in
       return out;
     });
   }
-  bool kept = true;
-  for (int ch = 0; ch < 3; ++ch)
+  bool kept = true, again = true;
+  for (int ch = 0; ch < 3; ++ch) {
     kept = kept && Results[ch].For(opacity[ch], keep[ch], l.shift[ch], l.max[ch]);
-  if (!kept && std::int64_t{right - left} * (bottom - top) < kTableWorth)
+    again = again && std::bit_cast<std::uint32_t>(opacity[ch]) == LastAsked[ch];
+    LastAsked[ch] = std::bit_cast<std::uint32_t>(opacity[ch]);
+  }
+  if (!kept && !again && std::int64_t{right - left} * (bottom - top) < kTableWorth)
     return EffectFramePixels(x, y, object, left, top, right, bottom,
                              [&](std::uint16_t s, std::uint16_t d) { return Mix(l, s, d, opacity, keep); });
   for (int ch = 0; ch < 3; ++ch) {
