@@ -33,6 +33,10 @@ struct View {
   std::uint16_t* pixels = nullptr;
   int pitch = 0;  // bytes
   int w = 0, h = 0;
+
+  std::uint8_t* Pixel(int x, int y) const {
+    return reinterpret_cast<std::uint8_t*>(pixels) + y * pitch + x * 2;
+  }
 };
 
 View ViewOf(IDirectDrawSurface* s) {
@@ -140,8 +144,7 @@ void Memcpy(benchmark::State& state, Work work) {
   for (auto _ : state) {
     ForEachRect(work, [&](int x, int y, int l, int t, int w, int h) {
       for (int r = 0; r < h; ++r)
-        std::memcpy(reinterpret_cast<std::uint8_t*>(s.back.pixels) + (y + r) * s.back.pitch + x * 2,
-                    reinterpret_cast<std::uint8_t*>(s.source.pixels) + (t + r) * s.source.pitch + l * 2,
+        std::memcpy(s.back.Pixel(x, y + r), s.source.Pixel(l, t + r),
                     static_cast<std::size_t>(w) * 2);
     });
     benchmark::ClobberMemory();
@@ -150,7 +153,8 @@ void Memcpy(benchmark::State& state, Work work) {
 }
 
 SDL_Surface* SdlSurface(const View& v) {
-  return SDL_CreateRGBSurfaceWithFormatFrom(v.pixels, v.w, v.h, 16, v.pitch, SDL_PIXELFORMAT_RGB565);
+  return SDL_CreateRGBSurfaceWithFormatFrom(v.pixels, v.w, v.h, 16, v.pitch,
+                                            SDL_PIXELFORMAT_RGB565);
 }
 
 // SDL2: an opacity through the surface's alpha modulation (128 for half,
@@ -174,8 +178,8 @@ void Sdl(benchmark::State& state, Work work, bool add, int alpha) {
 
 #ifdef ZU_HAVE_PIXMAN
 pixman_image_t* PixmanImage(const View& v) {
-  return pixman_image_create_bits(PIXMAN_r5g6b5, v.w, v.h, reinterpret_cast<std::uint32_t*>(v.pixels),
-                                  v.pitch);
+  return pixman_image_create_bits(PIXMAN_r5g6b5, v.w, v.h,
+                                  reinterpret_cast<std::uint32_t*>(v.pixels), v.pitch);
 }
 
 // pixman: OVER with a solid mask of half opacity, or ADD.
@@ -212,7 +216,8 @@ void RotateZoom(benchmark::State& state) {
   if (!s.ok) return;
   const int left = W / 2 - n, top = H / 2 - n;
   for (auto _ : state)
-    zuDraw::DrawRotateZoom(left, top, left + 2 * n, top + 2 * n, kAngle, kZoom, s.square, 0, 0, n, n);
+    zuDraw::DrawRotateZoom(left, top, left + 2 * n, top + 2 * n, kAngle, kZoom, s.square, 0, 0, n,
+                           n);
   Pixels(state, 4 * std::int64_t{n} * n);
 }
 
@@ -250,7 +255,8 @@ void PixmanRotateZoom(benchmark::State& state) {
   // about the centres, turned back and divided by the zoom.
   pixman_f_transform f;
   pixman_f_transform_init_translate(&f, -n, -n);
-  pixman_f_transform_rotate(&f, nullptr, std::cos(kAngle * M_PI / 180), -std::sin(kAngle * M_PI / 180));
+  const double turn = kAngle * M_PI / 180;
+  pixman_f_transform_rotate(&f, nullptr, std::cos(turn), -std::sin(turn));
   pixman_f_transform_scale(&f, nullptr, 1 / kZoom, 1 / kZoom);
   pixman_f_transform_translate(&f, nullptr, n / 2.0, n / 2.0);
   pixman_transform_t t;
@@ -259,7 +265,8 @@ void PixmanRotateZoom(benchmark::State& state) {
   pixman_image_set_filter(src, PIXMAN_FILTER_NEAREST, nullptr, 0);
   const int left = W / 2 - n, top = H / 2 - n;
   for (auto _ : state)
-    pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, 0, 0, 0, 0, left, top, 2 * n, 2 * n);
+    pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, 0, 0, 0, 0, left, top, 2 * n,
+                             2 * n);
   Pixels(state, 4 * std::int64_t{n} * n);
   pixman_image_unref(src);
   pixman_image_unref(dst);

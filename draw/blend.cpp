@@ -114,7 +114,9 @@ int BlendWeighted(int x, int y, const float opacity[3], int object, int left, in
   }
   if (!kept && !again && std::int64_t{right - left} * (bottom - top) < kTableWorth)
     return EffectFramePixels(x, y, object, left, top, right, bottom,
-                             [&](std::uint16_t s, std::uint16_t d) { return Mix(l, s, d, opacity, keep); });
+                             [&](std::uint16_t s, std::uint16_t d) {
+                               return Mix(l, s, d, opacity, keep);
+                             });
   for (int ch = 0; ch < 3; ++ch) {
     ChannelResults& t = Results[ch];
     if (t.For(opacity[ch], keep[ch], l.shift[ch], l.max[ch])) continue;

@@ -37,7 +37,8 @@ int CrossFadeRGB(int x, int y, int redLevel, int greenLevel, int blueLevel, int 
   const std::uint16_t ir = 31 - r, ig = 31 - g, ib = 31 - b;
   return FiveBitEffect(x, y, object, left, top, right, bottom,
                        [=](const auto& s, const auto& d) -> std::remove_cvref_t<decltype(s)> {
-    return {SubtractFloor(s.r, ir) + SubtractFloor(d.r, r), SubtractFloor(s.g, ig) + SubtractFloor(d.g, g),
+    return {SubtractFloor(s.r, ir) + SubtractFloor(d.r, r),
+            SubtractFloor(s.g, ig) + SubtractFloor(d.g, g),
             SubtractFloor(s.b, ib) + SubtractFloor(d.b, b)};
   });
 }

@@ -49,7 +49,8 @@ void ClampToSource(EffectRect& r, int width, int height) {
 
 RECT ClipWithin(int surfaceWidth, int surfaceHeight) {
   return {std::max<int>(ClipRect.left, 0), std::max<int>(ClipRect.top, 0),
-          std::min<int>(ClipRect.right, surfaceWidth), std::min<int>(ClipRect.bottom, surfaceHeight)};
+          std::min<int>(ClipRect.right, surfaceWidth),
+          std::min<int>(ClipRect.bottom, surfaceHeight)};
 }
 
 bool ClipToScreen(EffectRect& r, int surfaceWidth, int surfaceHeight) {

@@ -63,8 +63,9 @@ __attribute__((always_inline)) inline void VectorRowsOf(const std::uint16_t* s, 
 
 #if defined(__x86_64__) && defined(__GNUC__)
 template <typename Op>
-__attribute__((target("avx2"), flatten)) void VectorRowsAvx2(const std::uint16_t* s, int ss, std::uint16_t* d,
-                                                   int ds, int w, int h, const Op& op) {
+__attribute__((target("avx2"), flatten)) void VectorRowsAvx2(const std::uint16_t* s, int ss,
+                                                             std::uint16_t* d, int ds, int w,
+                                                             int h, const Op& op) {
   VectorRowsOf<Pixels16>(s, ss, d, ds, w, h, op);
 }
 #endif

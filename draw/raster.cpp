@@ -146,7 +146,8 @@ void DrawRoll(int x, int y, int direction, float speed, int object, int left, in
     int start = 0;
     for (int r = 0; r < h; ++r) {
       int end = static_cast<int>(std::cos(TwoPi * (r + RollPhase) / (h - 1)) * half + half);
-      for (int k = start; k <= end; ++k) BlitOpaque(x, y + k, object, left, top + r, right, top + r + 1);
+      for (int k = start; k <= end; ++k)
+        BlitOpaque(x, y + k, object, left, top + r, right, top + r + 1);
       start = end + 1;
     }
   }

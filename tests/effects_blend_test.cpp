@@ -94,7 +94,8 @@ TEST_P(Blend, EveryPixelValueFollowsTheFormula) {
     for (int y = 0; y < 256; ++y)
       for (int x = 0; x < 256; ++x) SetBack(x, y, destination(x, y));
   };
-  auto check = [&](const char* what, const std::function<unsigned(int ch, unsigned s, unsigned d)>& channel) {
+  using Channel = std::function<unsigned(int ch, unsigned s, unsigned d)>;
+  auto check = [&](const char* what, const Channel& channel) {
     SCOPED_TRACE(what);
     std::vector<std::uint16_t> out = BackRect(0, 0, 256, 256);
     int wrong = 0;

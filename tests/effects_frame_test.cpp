@@ -176,7 +176,8 @@ TEST(EffectDepth, EveryEffectRefusesADisplayThatIsNot16Bits) {
   const std::pair<const char*, std::function<int()>> effects[] = {
       {"BlendHalf", [&] { return zuDraw::BlendHalf(0, 0, object, 0, 0, 4, 4); }},
       {"BlendAlpha", [&] { return zuDraw::BlendAlpha(0, 0, 0.5f, object, 0, 0, 4, 4); }},
-      {"BlendGradient", [&] { return zuDraw::BlendGradient(0, 0, 1, 1, 1, 1, 0, 1, object, 0, 0, 4, 4); }},
+      {"BlendGradient",
+       [&] { return zuDraw::BlendGradient(0, 0, 1, 1, 1, 1, 0, 1, object, 0, 0, 4, 4); }},
       {"CrossFade", [&] { return zuDraw::CrossFade(0, 0, 16, object, 0, 0, 4, 4); }},
       {"CrossFadeGradient",
        [&] { return zuDraw::CrossFadeGradient(0, 0, 9, 9, 9, 0, 0, 1, object, 0, 0, 4, 4); }},

@@ -304,7 +304,8 @@ TEST_F(Raster, TheDrumWindsTheRowsAlongACosineAndIgnoresTheKey) {
   // Backwards past 0 wraps by the height. At phase 2 rows 0 ... 2 land at
   // 0, 1 and 2 ... 4; the sixth row stays out.
   zuDraw::DrawRoll(300, 10, 0, 2, drum, 0, 0, kW, 5);
-  for (int k = 0; k < 5; ++k) EXPECT_EQ((Back(300, 10 + k) >> 8) - 1, (std::vector<int>{0, 1, 2, 2, 2}[k])) << k;
+  const int wound[5] = {0, 1, 2, 2, 2};
+  for (int k = 0; k < 5; ++k) EXPECT_EQ((Back(300, 10 + k) >> 8) - 1, wound[k]) << k;
   for (int i = 0; i < 2; ++i) zuDraw::DrawRoll(300, 10, 0, 2, drum, 0, 0, kW, 5);
   EXPECT_EQ(zuDraw::RollPhase, 4);
   // One row has no drum to wind round: it is drawn as it is.

@@ -50,7 +50,8 @@ class Rotation : public ::testing::Test {
       for (int c = -1; c <= w; ++c) {
         std::uint16_t expected = kBackground;
         if (r >= 0 && r < h && c >= 0 && c < w) {
-          const std::string cell = picture[static_cast<std::size_t>(r)].substr(static_cast<std::size_t>(c) * 3, 2);
+          const std::string& line = picture[static_cast<std::size_t>(r)];
+          const std::string cell = line.substr(static_cast<std::size_t>(c) * 3, 2);
           if (cell != "..") expected = P(cell[0] - '0', cell[1] - '0');
         }
         EXPECT_EQ(Back(left + c, top + r), expected) << "column " << c << ", row " << r;
@@ -149,8 +150,12 @@ TEST_F(Rotation, AClippedDrawingIsTheVisiblePartOfTheUnclippedOne) {
   using Drawing = std::function<int()>;
   const std::pair<const char*, Drawing> drawings[] = {
       {"turned", [&] { return zuDraw::DrawRotate(100, 100, 140, 130, 30, object, 0, 0, 16, 12); }},
-      {"zoomed", [&] { return zuDraw::DrawRotateZoom(100, 100, 140, 130, 200, 1.5f, object, 0, 0, 16, 12); }},
-      {"tiled", [&] { return zuDraw::DrawRotateZoomTile(100, 100, 140, 130, 77, 0.75f, object, 0, 0, 16, 12); }},
+      {"zoomed",
+       [&] { return zuDraw::DrawRotateZoom(100, 100, 140, 130, 200, 1.5f, object, 0, 0, 16, 12); }},
+      {"tiled",
+       [&] {
+         return zuDraw::DrawRotateZoomTile(100, 100, 140, 130, 77, 0.75f, object, 0, 0, 16, 12);
+       }},
       {"row zoom", [&] {
          return zuDraw::DrawRotateZoomRows(100, 100, 140, 130, 300, 1, 0.03f, 0.8f, 0.01f, 1, 1, 1,
                                            object, 0, 0, 16, 12);
@@ -203,7 +208,8 @@ TEST_F(Rotation, ArgumentsThatWouldReadOutsideMemoryAreRefused) {
   // Tiling an empty source would take a remainder by 0: nothing is drawn or locked.
   EXPECT_EQ(zuDraw::DrawRotateTile(100, 100, 104, 104, 0, square, 1, 0, 1, 2), 1);
   EXPECT_EQ(zuDraw::DrawRotateZoomTile(100, 100, 104, 104, 0, 2.0f, square, 0, 2, 2, 1), 1);
-  EXPECT_EQ(zuDraw::DrawRotateZoomRows(100, 100, 104, 104, 0, 1, 0, 1, 0, 1, 1, 1, square, 0, 0, 0, 2), 1);
+  EXPECT_EQ(
+      zuDraw::DrawRotateZoomRows(100, 100, 104, 104, 0, 1, 0, 1, 0, 1, 1, 1, square, 0, 0, 0, 2), 1);
   plat::FailCall(plat::FaultCall::Lock, 0);
   // A zoom of 0 (or not a number) maps nothing anywhere.
   const float nan = std::nanf("");
@@ -269,10 +275,12 @@ TEST_P(RowZoom, ZoomsEachRowItsOwnWayAndScalesTheChannels) {
   // Columns 0 ... 3 with red 9 + x, green (5-bit) 21, blue 7 + x; row 1 with
   // blue 1 more.
   auto in = [&](int x, int y) { return L(9 + x, six ? 43 : 21, 7 + x + y); };
-  int object = MakeObject(4, 2, {in(0, 0), in(1, 0), in(2, 0), in(3, 0), in(0, 1), in(1, 1), in(2, 1), in(3, 1)});
+  int object = MakeObject(
+      4, 2, {in(0, 0), in(1, 0), in(2, 0), in(3, 0), in(0, 1), in(1, 1), in(2, 1), in(3, 1)});
   // Angle 0, the rectangles of one size: row r reads column trunc(c / (1 + r))
   // and row trunc(r / 1). Red x 0.5, green x 1, blue x 2, at 5 bits.
-  EXPECT_EQ(zuDraw::DrawRotateZoomRows(10, 10, 14, 12, 0, 1, 1, 1, 0, 0.5f, 1, 2, object, 0, 0, 4, 2), 1);
+  EXPECT_EQ(
+      zuDraw::DrawRotateZoomRows(10, 10, 14, 12, 0, 1, 1, 1, 0, 0.5f, 1, 2, object, 0, 0, 4, 2), 1);
   auto out = [&](int x, int y) {
     unsigned r = (9 + x) / 2, b = (7 + x + y) * 2;
     return L(r, six ? 42 : 21, b);
@@ -295,7 +303,8 @@ TEST_P(RowZoom, WithoutStepsItIsTheZoomedTilingAtFiveBits) {
   const Layout16& L = GetParam();
   std::vector<std::uint16_t> pixels;
   for (int y = 0; y < 5; ++y)
-    for (int x = 0; x < 7; ++x) pixels.push_back(L(x * 4 + 1, (x + y * 7) % (L.rgb555 ? 32 : 64), y * 6 + 2));
+    for (int x = 0; x < 7; ++x)
+      pixels.push_back(L(x * 4 + 1, (x + y * 7) % (L.rgb555 ? 32 : 64), y * 6 + 2));
   int object = MakeObject(7, 5, pixels);
   for (auto [angle, zoom] : {std::pair{0, 1.0f}, {33, 1.7f}, {250, 0.6f}}) {
     SCOPED_TRACE(angle);

@@ -31,7 +31,8 @@ inline int MakeObject(int w, int h, const std::vector<std::uint16_t>& pixels) {
   int index = zuDraw::CreateObject(w, h, 2);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      SetSurfacePixel(DrawObjectTable[index].surface, x, y, pixels[static_cast<std::size_t>(y * w + x)]);
+      SetSurfacePixel(DrawObjectTable[index].surface, x, y,
+                      pixels[static_cast<std::size_t>(y * w + x)]);
   return index;
 }
 
