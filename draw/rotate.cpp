@@ -32,7 +32,7 @@ struct Axis {
   int size;             // sw or sh
   double zoom;          // 1 without zoom: the division is then exact
   bool tile;
-  int first, end;  // the offsets whose pixels lie on the object's surface
+  std::int64_t first, end;  // the offsets whose pixels lie on the object's surface
 
   int operator()(std::int64_t q) const {
     std::int64_t p = q - offset;
@@ -60,12 +60,12 @@ struct Rotation {
   // An axis without zoom. The source rectangle may reach past the surface,
   // whose pixels end there.
   Axis AxisX(std::int64_t offset, bool tile) const {
-    return {offset, sw, 1.0, tile, std::max(0, -srcLeft),
-            static_cast<int>(std::min<std::int64_t>(sw, std::int64_t{src.width} - srcLeft))};
+    return {offset, sw, 1.0, tile, std::max<std::int64_t>(0, -std::int64_t{srcLeft}),
+            std::min<std::int64_t>(sw, std::int64_t{src.width} - srcLeft)};
   }
   Axis AxisY(std::int64_t offset, bool tile) const {
-    return {offset, sh, 1.0, tile, std::max(0, -srcTop),
-            static_cast<int>(std::min<std::int64_t>(sh, std::int64_t{src.height} - srcTop))};
+    return {offset, sh, 1.0, tile, std::max<std::int64_t>(0, -std::int64_t{srcTop}),
+            std::min<std::int64_t>(sh, std::int64_t{src.height} - srcTop)};
   }
   std::ptrdiff_t SourceIndex(int sx, int sy) const {
     return static_cast<std::ptrdiff_t>(srcTop + sy) * src.stride + srcLeft + sx;
