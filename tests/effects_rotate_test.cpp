@@ -3,6 +3,7 @@
 // worked out by hand; clipping; the arguments that would read outside memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -229,32 +230,46 @@ TEST_F(Rotation, ArgumentsThatWouldReadOutsideMemoryAreRefused) {
 }
 
 TEST_F(Rotation, ASourceRectanglePastTheObjectDrawsOnlyTheObjectsPixels) {
-  // The same picture from a 2 x 2 object read as (-1, 0)-(3, 2), and from a
-  // 4 x 2 object whose middle columns are those pixels: where the wider one
-  // draws its outer columns, the narrow one leaves the destination as it was.
-  int narrow = MakeObject(2, 2, {P(1, 0), P(2, 0), P(1, 1), P(2, 1)});
-  int wide = MakePatterned(4, 2);
-  for (int angle : {0, 30, 90, 211}) {
-    SCOPED_TRACE(angle);
-    for (bool tile : {false, true}) {
-      Clear();
-      auto draw = [&](int object, int left, int right) {
-        return tile ? zuDraw::DrawRotateTile(100, 100, 110, 108, angle, object, left, 0, right, 2)
-                    : zuDraw::DrawRotate(100, 100, 110, 108, angle, object, left, 0, right, 2);
-      };
-      EXPECT_EQ(draw(wide, 0, 4), 1);
-      std::vector<std::uint16_t> full = BackRect(100, 100, 110, 108);
-      Clear();
-      EXPECT_EQ(draw(narrow, -1, 3), 1);
-      std::vector<std::uint16_t> cut = BackRect(100, 100, 110, 108);
-      int outer = 0;
-      for (std::size_t i = 0; i < full.size(); ++i) {
-        bool outerColumn = full[i] == P(0, 0) || full[i] == P(3, 0) || full[i] == P(0, 1) ||
-                           full[i] == P(3, 1);
-        outer += outerColumn;
-        EXPECT_EQ(cut[i], outerColumn ? kBackground : full[i]) << i;
+  // The same picture from a 2 x 2 object read one pixel past it on both
+  // sides, and from a 4-pixel object whose middle pixels are those: where the
+  // larger one draws its outer pixels, the small one leaves the destination
+  // as it was. Across (4 x 2, read as (-1, 0)-(3, 2)) and down (2 x 4, read as
+  // (0, -1)-(2, 3)).
+  struct Way {
+    const char* what;
+    int narrow, whole;
+    RECT past, all;
+    std::uint16_t outer[4];
+  };
+  const Way ways[] = {
+      {"across", MakeObject(2, 2, {P(1, 0), P(2, 0), P(1, 1), P(2, 1)}), MakePatterned(4, 2),
+       {-1, 0, 3, 2}, {0, 0, 4, 2}, {P(0, 0), P(3, 0), P(0, 1), P(3, 1)}},
+      {"down", MakeObject(2, 2, {P(0, 1), P(1, 1), P(0, 2), P(1, 2)}), MakePatterned(2, 4),
+       {0, -1, 2, 3}, {0, 0, 2, 4}, {P(0, 0), P(1, 0), P(0, 3), P(1, 3)}},
+  };
+  for (const Way& way : ways) {
+    for (int angle : {0, 30, 90, 211}) {
+      for (bool tile : {false, true}) {
+        SCOPED_TRACE(std::string(way.what) + " " + std::to_string(angle) + (tile ? " tiled" : ""));
+        auto draw = [&](int object, const RECT& r) {
+          Clear();
+          EXPECT_EQ(tile ? zuDraw::DrawRotateTile(100, 100, 110, 108, angle, object, r.left, r.top,
+                                                  r.right, r.bottom)
+                         : zuDraw::DrawRotate(100, 100, 110, 108, angle, object, r.left, r.top,
+                                              r.right, r.bottom),
+                    1);
+          return BackRect(100, 100, 110, 108);
+        };
+        std::vector<std::uint16_t> full = draw(way.whole, way.all);
+        std::vector<std::uint16_t> cut = draw(way.narrow, way.past);
+        int outer = 0;
+        for (std::size_t i = 0; i < full.size(); ++i) {
+          bool outerPixel = std::find(way.outer, way.outer + 4, full[i]) != way.outer + 4;
+          outer += outerPixel;
+          EXPECT_EQ(cut[i], outerPixel ? kBackground : full[i]) << i;
+        }
+        EXPECT_GT(outer, 0);
       }
-      EXPECT_GT(outer, 0);
     }
   }
 }
