@@ -1,7 +1,8 @@
 // Cross-fades in 32 levels (one per channel, and as a gradient), additive
 // light with saturation, subtraction of a mask and the darkened source, all
 // on 5-bit channels. The values are those of CrossFadeTable, AddTable and
-// SubTable; the fixed-level effects compute them eight pixels at a time.
+// SubTable; the fixed-level effects compute them a vector of pixels at a
+// time.
 #include <algorithm>
 #include <type_traits>
 
