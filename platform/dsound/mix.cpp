@@ -3,6 +3,9 @@
 // interpolates between neighbouring frames.
 #include "platform/dsound/mix.h"
 
+// These loops run for every voice of every sound played: let them vectorise.
+#pragma GCC optimize("O3")
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -58,6 +61,26 @@ struct Frame {
   }
 };
 
+constexpr std::uint64_t kChunk = 256;
+
+// n frames as interleaved stereo floats.
+template <SampleKind K, int C>
+void Decode(const std::uint8_t* p, int n, float* out) {
+  if constexpr (K == SampleKind::S16) {
+    std::int16_t raw[2 * kChunk];
+    std::memcpy(raw, p, static_cast<std::size_t>(n) * C * 2);
+    for (int k = 0; k < n * C; ++k) out[k * (3 - C)] = raw[k] * (1.0f / 32768.0f);
+    if constexpr (C == 1)
+      for (int k = 0; k < n; ++k) out[2 * k + 1] = out[2 * k];
+  } else {
+    for (int k = 0; k < n; ++k) {
+      Frame<K, C> f = Frame<K, C>::At(p, static_cast<std::uint64_t>(k));
+      out[2 * k] = f.left;
+      out[2 * k + 1] = f.right;
+    }
+  }
+}
+
 template <SampleKind K, int C>
 void Mix(Voice& v, float* out, int frames) {
   using F = Frame<K, C>;
@@ -71,16 +94,19 @@ void Mix(Voice& v, float* out, int frames) {
     const std::uint64_t pos = v.position;
     if (v.step == kUnitStep && (pos & 0xFFFFFFFFu) == 0) {
       const std::uint64_t first = pos >> 32;
-      const int n = static_cast<int>(std::min<std::uint64_t>(frames - i, v.frames - first));
-      const std::uint8_t* p = v.data + first * F::kStride;
-      float* o = out + 2 * i;
-      const float base = static_cast<float>(i);
+      const int n = static_cast<int>(std::min<std::uint64_t>({static_cast<std::uint64_t>(frames - i),
+                                                               v.frames - first, kChunk}));
+      // In three plain passes over a chunk, each of which vectorises:
+      // the samples as floats, the gains, and the sum.
+      float samples[2 * kChunk], gains[2 * kChunk];
+      Decode<K, C>(v.data + first * F::kStride, n, samples);
       for (int k = 0; k < n; ++k) {
-        F f = F::At(p, static_cast<std::uint64_t>(k));
-        const float t = base + static_cast<float>(k);
-        o[2 * k] += f.left * (left0 + stepLeft * t);
-        o[2 * k + 1] += f.right * (right0 + stepRight * t);
+        const float t = static_cast<float>(i + k);
+        gains[2 * k] = left0 + stepLeft * t;
+        gains[2 * k + 1] = right0 + stepRight * t;
       }
+      float* o = out + 2 * i;
+      for (int k = 0; k < 2 * n; ++k) o[k] += samples[k] * gains[k];
       v.position += static_cast<std::uint64_t>(n) << 32;
       i += n;
     } else if (pos < lastPair) {
