@@ -185,6 +185,20 @@ TEST_F(Mixer, ASlowerRateInterpolatesBetweenFrames) {
     EXPECT_NEAR(s[2 * (2 * k)], 300 * k * scale, 1) << k;
     EXPECT_NEAR(s[2 * (2 * k + 1)], (300 * k + 150) * scale, 1) << k;
   }
+  b->Stop();
+  // Looping, the last frame leads back to the first; once, it holds.
+  IDirectSoundBuffer* ring = Make16(1, 22050, {0, 3000, 6000, 9000});
+  ring->Play(0, 0, DSBPLAY_LOOPING);
+  auto wrap = Render(10);
+  EXPECT_NEAR(wrap[2 * 6], 9000 * scale, 1);
+  EXPECT_NEAR(wrap[2 * 7], 4500 * scale, 1);
+  EXPECT_NEAR(wrap[2 * 8], 0, 1);
+  EXPECT_NEAR(wrap[2 * 9], 1500 * scale, 1);
+  ring->SetCurrentPosition(0);
+  ring->Play(0, 0, 0);
+  auto once = Render(10);
+  EXPECT_NEAR(once[2 * 7], 9000 * scale, 1);
+  EXPECT_EQ(once[2 * 8], 0);
 }
 
 TEST_F(Mixer, StopKeepsTheCursorALoopWrapsAndAOneShotEndsAtZero) {
@@ -272,6 +286,8 @@ TEST_F(Mixer, EveryPcmAndFloatLayoutPlaysAndOthersAreRefused) {
       {"extensible s16", 1, 16, 2, 16, 0x4000, 0xE000, true},
       {"extensible 24 of 32", 1, 32, 4, 24, 0x400000, 0xFFE00000, true},
       {"extensible float", 3, 32, 4, 32, hf, qf, true},
+      {"9 bits in 2 bytes", 1, 9, 2, 0, 0x4000, 0xE000, true},
+      {"17 valid bits in 2 bytes", 1, 16, 2, 17, 0, 0, false},
       {"adpcm", 2, 4, 1, 0, 0, 0, false},
       {"mu-law", 7, 8, 1, 0, 0, 0, false},
       {"extensible adpcm", 2, 16, 2, 16, 0, 0, false},
@@ -294,8 +310,10 @@ TEST_F(Mixer, EveryPcmAndFloatLayoutPlaysAndOthersAreRefused) {
       ASSERT_EQ(r, DS_OK) << l.name << " " << channels;
       b->Play(0, 0, 0);
       auto s = Render(8);
-      EXPECT_NEAR(s[0], 16384, 1) << l.name << " " << channels;
-      EXPECT_NEAR(s[1], channels == 2 ? -8192 : 16384, 1) << l.name << " " << channels;
+      for (int frame : {0, 7}) {
+        EXPECT_NEAR(s[2 * frame], 16384, 1) << l.name << " " << channels;
+        EXPECT_NEAR(s[2 * frame + 1], channels == 2 ? -8192 : 16384, 1) << l.name << " " << channels;
+      }
       b->Stop();
     }
   }
@@ -342,6 +360,10 @@ TEST_F(Mixer, ThePrimaryBufferFormatIsTheOutputFormat) {
   twelve.wBitsPerSample = 12;
   for (WAVEFORMATEX* f : {&badAlign, &badRate, &twelve}) EXPECT_EQ(primary->SetFormat(f), DSERR_BADFORMAT);
   EXPECT_EQ(host.AudioOutputFormat().rate, 22050);
+  host.RefuseAudio(true);  // the host cannot open the new format
+  WAVEFORMATEX stereo44 = Pcm(2, 44100, 16);
+  EXPECT_EQ(primary->SetFormat(&stereo44), DSERR_BADFORMAT);
+  host.RefuseAudio(false);
   ASSERT_EQ(device->SetCooperativeLevel(kWindow, DSSCL_NORMAL), DS_OK);
   WAVEFORMATEX stereo = Pcm(2, 44100, 16);
   EXPECT_EQ(primary->SetFormat(&stereo), DSERR_PRIOLEVELNEEDED);

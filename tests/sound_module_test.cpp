@@ -61,6 +61,7 @@ TEST_F(Sound, TheDisplayStartsTheDeviceAndQuitReleasesIt) {
   EXPECT_TRUE(p.host.AudioOpen());
   EXPECT_EQ(SoundObjectTable[69].echoStep, -1);
   EXPECT_EQ(SoundObjectTable[69].copies, 1);
+  EXPECT_EQ(SoundObjectTable[69].copy[9].frequency, 0u);
   int s = LoadTone(2);
   zuSound::Play(s, -1);
   zuSystem::Quit();
@@ -98,12 +99,15 @@ TEST_F(Sound, TheTableHoldsSeventyAndAReleasedNumberComesBack) {
   EXPECT_EQ(LoadTone(1), -1);
   EXPECT_EQ(LastBox(), Box(u8"zuSound::LoadObject", u8"オブジェクト数が多過ぎます"));
   zuSound::SetVolume(5, -3, -1);
+  zuSound::SetPan(5, 3, -1);
   zuSound::ReleaseObject(5);
   const SoundObject& e = SoundObjectTable[5];
   EXPECT_EQ(e.loaded, 0);
   EXPECT_EQ(e.name[0], 0);
   EXPECT_EQ(e.baseFrequency, 0);
   EXPECT_EQ(e.copy[0].volume, 0);
+  EXPECT_EQ(e.copy[0].pan, 0);
+  EXPECT_EQ(e.copy[0].frequency, 0u);
   EXPECT_EQ(e.copy[0].buffer, nullptr);
   zuSound::ReleaseObject(5);  // a free entry: nothing
   zuSound::ReleaseObject(70);
@@ -448,6 +452,11 @@ TEST_F(Sound, PlayWaveSyncPlaysTheFileToItsEndAndBringsTheSoundsBack) {
   EXPECT_EQ(SoundObjectTable[s].copy[0].volume, -600);
   EXPECT_TRUE(p.host.AudioOpen());
   EXPECT_TRUE(p.host.Boxes().empty());
+  // A format block with extra bytes (WAVE_FORMAT_EXTENSIBLE) plays too.
+  std::filesystem::copy_file(std::string(ZU_TEST_DATA) + "/wav-hound/pop.wav", p.root + "/pop.wav");
+  p.host.ClearAudio();
+  zuSound::PlayWaveSync("pop.wav");
+  EXPECT_GT(wave::Peak(p.host.AudioSamples(), 2, 0, 0, 200), 1000);
   // A missing file returns at once.
   start = p.host.Clock();
   zuSound::PlayWaveSync("missing.wav");
