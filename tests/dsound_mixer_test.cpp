@@ -80,6 +80,14 @@ class Mixer : public ::testing::Test {
     host.RenderAudio(frames);
     return {host.AudioSamples().begin() + static_cast<std::ptrdiff_t>(from), host.AudioSamples().end()};
   }
+  IDirectSoundBuffer* Primary() {
+    DSBUFFERDESC desc{};
+    desc.dwSize = sizeof desc;
+    desc.dwFlags = DSBCAPS_PRIMARYBUFFER;
+    IDirectSoundBuffer* primary = nullptr;
+    EXPECT_EQ(device->CreateSoundBuffer(&desc, &primary, nullptr), DS_OK);
+    return primary;
+  }
   static DWORD Cursor(IDirectSoundBuffer* b) {
     DWORD play = 0;
     b->GetCurrentPosition(&play, nullptr);
@@ -329,11 +337,8 @@ TEST_F(Mixer, EveryPcmAndFloatLayoutPlaysAndOthersAreRefused) {
 }
 
 TEST_F(Mixer, ThePrimaryBufferFormatIsTheOutputFormat) {
-  DSBUFFERDESC desc{};
-  desc.dwSize = sizeof desc;
-  desc.dwFlags = DSBCAPS_PRIMARYBUFFER;
-  IDirectSoundBuffer* primary = nullptr;
-  ASSERT_EQ(device->CreateSoundBuffer(&desc, &primary, nullptr), DS_OK);
+  IDirectSoundBuffer* primary = Primary();
+  ASSERT_NE(primary, nullptr);
   EXPECT_EQ(host.AudioOutputFormat().rate, 44100);
   EXPECT_EQ(host.AudioOutputFormat().channels, 2);
   EXPECT_EQ(host.AudioOutputFormat().bits, 16);
@@ -391,11 +396,8 @@ TEST_F(Mixer, TheOutputClosesWithTheLastDeviceAndAFailedDeviceIsNone) {
 }
 
 TEST_F(Mixer, TheClockRendersTheFramesItsTimeHoldsKeepingTheFraction) {
-  DSBUFFERDESC desc{};
-  desc.dwSize = sizeof desc;
-  desc.dwFlags = DSBCAPS_PRIMARYBUFFER;
-  IDirectSoundBuffer* primary = nullptr;
-  ASSERT_EQ(device->CreateSoundBuffer(&desc, &primary, nullptr), DS_OK);
+  IDirectSoundBuffer* primary = Primary();
+  ASSERT_NE(primary, nullptr);
   WAVEFORMATEX f = Pcm(1, 22050, 16);
   ASSERT_EQ(primary->SetFormat(&f), DS_OK);
   host.ClearAudio();
