@@ -100,7 +100,7 @@ void ReleaseDevice() {
 }
 
 int SelectFormat(int channels, int rate, int bits) {
-  if (!SoundEnabled) return 1;
+  if (!SoundEnabled || !SoundDevice) return 1;
   ReleaseAllCopies();
   switch (rate) {
     case 8: rate = 8000; break;

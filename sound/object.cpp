@@ -95,7 +95,8 @@ int MakeCopies(const char* operation, int count, const WAVEFORMATEX* format, con
 }
 
 int LoadObject(const char* name, int count) {
-  if (!SoundEnabled) return -1;
+  // Between ReleaseDevice and RestoreDevice there is no device to load into.
+  if (!SoundEnabled || !SoundDevice) return -1;
   if (count > kSoundCopyCount || count < -kSoundCopyCount) return Refuse(kLoadObject, "ミックス数が多過ぎます");
   if (!Reloading) {
     if (std::strlen(name) > kSoundNameLength)

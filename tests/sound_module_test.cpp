@@ -69,6 +69,11 @@ TEST_F(Sound, TheDisplayStartsTheDeviceAndQuitReleasesIt) {
   EXPECT_EQ(Buffer(s, 0), nullptr);
   EXPECT_FALSE(p.host.AudioOpen());
   EXPECT_EQ(SoundObjectTable[s].loaded, 1);  // kept for a device made again
+  // Nothing reaches the released device, and nothing is reported.
+  EXPECT_EQ(LoadTone(1), -1);
+  EXPECT_EQ(zuSound::SelectFormat(2, 22, 16), 1);
+  zuSound::Play(s, -1);
+  EXPECT_TRUE(p.host.Boxes().empty());
 }
 
 TEST_F(Sound, TheCountGivesTheCopiesAndTheEcho) {
