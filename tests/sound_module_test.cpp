@@ -439,6 +439,9 @@ TEST_F(Sound, AnEntryWhoseReloadFailedStaysLoadedAndIsPassedOver) {
   ASSERT_NE(Buffer(s, 1), nullptr);
   zuSound::Play(s, 1);
   EXPECT_NEAR(wave::Peak(Listen(50), 2, 0, 500, 2000), 16383 * 0.501, 20);
+  // No device of before is left behind holding the output.
+  zuSound::ReleaseDevice();
+  EXPECT_FALSE(p.host.AudioOpen());
 }
 
 TEST_F(Sound, PlayWaveSyncPlaysTheFileToItsEndAndBringsTheSoundsBack) {
