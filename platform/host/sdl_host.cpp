@@ -97,6 +97,7 @@ SdlHost::~SdlHost() {
   CloseAudio();
   if (!ready_) return;
   CloseWindow();
+  joysticks_.Stop();
   if (beepDevice_) SDL_CloseAudioDevice(beepDevice_);
   if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   SDL_Quit();

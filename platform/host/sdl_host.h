@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/host/host.h"
+#include "platform/host/sdl_joystick.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -72,6 +73,12 @@ class SdlHost final : public Host {
   void WaitAudio(std::uint32_t ms) override;
   // The open output is the silent one (no SDL audio device could be had).
   bool AudioSilent() const { return silentThread_.joinable(); }
+  bool ReadJoystick(int joystick, JoystickReading& reading) override {
+    return ready_ && joysticks_.Read(joystick, reading);
+  }
+  void RescanJoysticks() override {
+    if (ready_) joysticks_.Rescan();
+  }
 
  private:
   static void AudioCallback(void* self, std::uint8_t* out, int bytes);
@@ -134,6 +141,7 @@ class SdlHost final : public Host {
   bool audioSubsystem_ = false;
   std::thread silentThread_;
   std::atomic<bool> silentStop_{false};
+  SdlJoysticks joysticks_;
 };
 
 }  // namespace host

@@ -91,6 +91,13 @@ class TestHost final : public Host {
     Icon icon;
   };
   void AnswerBoxes(std::vector<Answer> answers);
+  // Runs while each box is open (a user reading it: the clock can move).
+  void SetOnBox(std::function<void()> onBox) { onBox_ = std::move(onBox); }
+  // Runs as the program releases the cursor's confinement or leaves full
+  // screen, with "unconfine" or "leave full screen": the order of a shutdown.
+  void SetOnRelease(std::function<void(const char* what)> onRelease) {
+    onRelease_ = std::move(onRelease);
+  }
   const std::vector<Box>& Boxes() const { return boxes_; }
   int Beeps() const { return beeps_; }
 
@@ -119,6 +126,13 @@ class TestHost final : public Host {
   // A machine without any audio output: OpenAudio fails.
   void RefuseAudio(bool refuse) { audioRefused_ = refuse; }
 
+  // Joysticks 0 and 1: plugged in with a reading, or unplugged.
+  void SetJoystick(int joystick, int x, int y, std::uint32_t buttons);
+  void SetJoystick(int joystick, const JoystickReading& reading);
+  void UnplugJoystick(int joystick);
+  int JoystickReads() const { return joystickReads_; }
+  int JoystickRescans() const { return joystickRescans_; }
+
   // Host.
   std::uint32_t Milliseconds() override;
   bool OpenWindow(const WindowSpec& spec) override;
@@ -129,7 +143,7 @@ class TestHost final : public Host {
   void RaiseWindow() override { ++window_.raised; }
   void SetWindowIcon(const std::uint32_t* argb, int width, int height) override;
   bool EnterFullscreen(int width, int height, int bits) override;
-  void LeaveFullscreen() override { window_.fullscreen = false; }
+  void LeaveFullscreen() override;
   void ShowPicture(const std::uint32_t* xrgb, int pitch, int width, int height) override;
   void WaitVerticalBlank() override { ++vblankWaits_; }
   bool PollEvent(Event& event) override;
@@ -149,6 +163,8 @@ class TestHost final : public Host {
   void LockAudio() override { audioMutex_.lock(); }
   void UnlockAudio() override { audioMutex_.unlock(); }
   void WaitAudio(std::uint32_t ms) override { AdvanceClock(ms); }
+  bool ReadJoystick(int joystick, JoystickReading& reading) override;
+  void RescanJoysticks() override { ++joystickRescans_; }
 
  private:
   void RunScriptTurn();
@@ -173,6 +189,8 @@ class TestHost final : public Host {
   std::function<void()> onPresent_;
   int vblankWaits_ = 0;
   std::deque<Answer> answers_;
+  std::function<void()> onBox_;
+  std::function<void(const char*)> onRelease_;
   std::vector<Box> boxes_;
   int beeps_ = 0;
   bool cursorVisible_ = true;
@@ -192,6 +210,9 @@ class TestHost final : public Host {
   std::uint64_t audioClockFrames_ = 0;  // frames the clock has rendered
   std::vector<std::uint8_t> audioScratch_;
   std::vector<std::int16_t> audioSamples_;
+  std::optional<JoystickReading> joysticks_[2];
+  int joystickReads_ = 0;
+  int joystickRescans_ = 0;
 };
 
 }  // namespace host
