@@ -63,6 +63,8 @@ class BenchHost final : public host::Host {
   }
   void Beep() override {}
   host::DisplayInfo Display() override { return {}; }
+  bool ReadJoystick(int, host::JoystickReading&) override { return false; }
+  void RescanJoysticks() override {}
   bool OpenAudio(const host::AudioFormat&, host::AudioFill fill, void* context) override {
     fill_ = fill;
     context_ = context;

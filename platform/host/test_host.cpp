@@ -265,7 +265,6 @@ bool TestHost::OpenAudio(const AudioFormat& format, AudioFill fill, void* contex
   audioContext_ = context;
   audioMs_ = 0;
   audioClockFrames_ = 0;
-  ++audioOpens_;
   return true;
 }
 

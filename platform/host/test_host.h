@@ -122,7 +122,6 @@ class TestHost final : public Host {
   void ClearAudio() { audioSamples_.clear(); }
   bool AudioOpen() const { return audioFill_ != nullptr; }
   const AudioFormat& AudioOutputFormat() const { return audioFormat_; }
-  int AudioOpens() const { return audioOpens_; }
   // A machine without any audio output: OpenAudio fails.
   void RefuseAudio(bool refuse) { audioRefused_ = refuse; }
 
@@ -205,7 +204,6 @@ class TestHost final : public Host {
   AudioFill audioFill_ = nullptr;
   void* audioContext_ = nullptr;
   bool audioRefused_ = false;
-  int audioOpens_ = 0;
   std::uint64_t audioMs_ = 0;          // clock time since the output opened
   std::uint64_t audioClockFrames_ = 0;  // frames the clock has rendered
   std::vector<std::uint8_t> audioScratch_;
