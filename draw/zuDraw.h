@@ -171,6 +171,15 @@ int SaveScreenBmp(const char* fileName, int width, int height);
 
 // Software effects: colour transforms, flips, smears, displacement, ripple,
 // light rays, the tunnel; and the full-screen filters.
+int DrawChannels(int x, int y, int keepRed, int keepGreen, int keepBlue, int object, int left,
+                 int top, int right, int bottom);
+int DrawBrightness(int x, int y, float factor, int object, int left, int top, int right,
+                   int bottom);
+int DrawBrightnessRGB(int x, int y, float red, float green, float blue, int object, int left,
+                      int top, int right, int bottom);
+int DrawGray(int x, int y, int object, int left, int top, int right, int bottom);
+int DrawSmoothEdge(int x, int y, int object, int left, int top, int right, int bottom);
+int DrawBlur(int x, int y, int size, int object, int left, int top, int right, int bottom);
 
 // True for an index of the table whose slot holds a surface.
 bool HasSurface(int index);
