@@ -180,6 +180,13 @@ int DrawBrightnessRGB(int x, int y, float red, float green, float blue, int obje
 int DrawGray(int x, int y, int object, int left, int top, int right, int bottom);
 int DrawSmoothEdge(int x, int y, int object, int left, int top, int right, int bottom);
 int DrawBlur(int x, int y, int size, int object, int left, int top, int right, int bottom);
+int DrawFlip(int x, int y, int type, int object, int left, int top, int right, int bottom);
+int DrawSmear(int x, int y, int type, std::uint16_t edge, int object, int left, int top, int right,
+              int bottom);
+int DrawDisplace(int x, int y, float strength, int object, int left, int top, int right,
+                 int bottom);
+int DrawRippleSurface(int x, int y, int amplitude, int frequency, int step, float scale,
+                      float shear, int object, int left, int top, int right, int bottom);
 
 // True for an index of the table whose slot holds a surface.
 bool HasSurface(int index);
