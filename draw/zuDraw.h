@@ -187,6 +187,12 @@ int DrawDisplace(int x, int y, float strength, int object, int left, int top, in
                  int bottom);
 int DrawRippleSurface(int x, int y, int amplitude, int frequency, int step, float scale,
                       float shear, int object, int left, int top, int right, int bottom);
+int DrawLightRays(int x, int y, std::uint16_t redShift, std::uint16_t greenShift,
+                  std::uint16_t blueShift, int directions, int drawSource, int object, int left,
+                  int top, int right, int bottom);
+
+// The light rays' read position in NoiseTable; it lives for the whole run.
+extern int LightRayNoisePosition;
 
 // True for an index of the table whose slot holds a surface.
 bool HasSurface(int index);
