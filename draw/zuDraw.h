@@ -194,6 +194,19 @@ int DrawLightRays(int x, int y, std::uint16_t redShift, std::uint16_t greenShift
 // The light rays' read position in NoiseTable; it lives for the whole run.
 extern int LightRayNoisePosition;
 
+// The tunnel's texture coordinates for every pixel of its rectangle, row by
+// row, and the sizes they were made for.
+struct TunnelEntry {
+  std::int16_t u, v;
+};
+constexpr int kTunnelTableSize = 307200;
+extern TunnelEntry TunnelTable[kTunnelTableSize];
+extern int TunnelTextureWidth, TunnelTextureHeight;
+extern int TunnelTableWidth, TunnelTableHeight;
+void MakeTunnel(int textureWidth, int textureHeight, int tableWidth, int tableHeight, int centreX,
+                int centreY, int view, int centreMode, int distanceMode, int depthMode);
+int DrawTunnel(int x, int y, int uOffset, int vOffset, int object);
+
 // True for an index of the table whose slot holds a surface.
 bool HasSurface(int index);
 
