@@ -207,6 +207,22 @@ void MakeTunnel(int textureWidth, int textureHeight, int tableWidth, int tableHe
                 int centreY, int view, int centreMode, int distanceMode, int depthMode);
 int DrawTunnel(int x, int y, int uOffset, int vOffset, int object);
 
+// Filters of a rectangle of the back surface, in place.
+int FilterRise(int x, int y, int width, int height);
+int FilterRiseFade(int fadeRed, int fadeGreen, int fadeBlue, int x, int y, int width, int height);
+int FilterBlur(int x, int y, int width, int height);
+int FilterBlurFade(int fadeRed, int fadeGreen, int fadeBlue, int x, int y, int width, int height);
+int FilterZoom2(int x, int y, int width, int height, int dotted);
+int FilterZoom4(int x, int y, int width, int height, int dotted);
+int FilterMosaicCircle(int centreX, int centreY, int radius, int cell);
+int FilterNoise(int shift, int x, int y, int width, int height);
+int FilterNoiseRGB(int red, int green, int blue, int shift, int x, int y, int width, int height);
+
+// The filters' cursors into NoiseTable and the rise filters' run counters;
+// they live for the whole run, so the pattern changes from frame to frame.
+extern int RiseNoiseCursor, RiseFadeNoiseCursor, NoiseCursor, NoiseRGBCursor;
+extern int RiseRunCount, RiseFadeRunCount;
+
 // True for an index of the table whose slot holds a surface.
 bool HasSurface(int index);
 
