@@ -68,16 +68,22 @@ int DrawSmear(int x, int y, int type, std::uint16_t edge, int object, int left, 
   };
   auto column = [&](int c) {
     switch (type) {
-      case 0: return std::min<int>(c, edge);
-      case 1: return std::max<int>(c, edge);
-      default: return c;
+      case 0:
+        return std::min<int>(c, edge);
+      case 1:
+        return std::max<int>(c, edge);
+      default:
+        return c;
     }
   };
   auto row = [&](int r) {
     switch (type) {
-      case 2: return std::min<int>(r, edge);
-      case 3: return std::max<int>(r, edge);
-      default: return r;
+      case 2:
+        return std::min<int>(r, edge);
+      case 3:
+        return std::max<int>(r, edge);
+      default:
+        return r;
     }
   };
   if (type >= 0 && type <= 3) {
@@ -105,19 +111,20 @@ int DrawSmear(int x, int y, int type, std::uint16_t edge, int object, int left, 
 int DrawDisplace(int x, int y, float strength, int object, int left, int top, int right,
                  int bottom) {
   const int level = TruncToInt(31 - strength * 31.0);
-  return EffectFrame(x, y, object, left, top, right, bottom,
-                     [level](const std::uint16_t* s, int ss, std::uint16_t* d, int ds, int w, int h) {
-                       for (int r = 0; r < h; ++r, s += ss, d += ds) {
-                         for (int c = 0; c < w; ++c) {
-                           if (s[c] == 0) continue;
-                           int shift = ChannelSplitTable[s[c]][0] - level;
-                           if (shift < 0 || shift >= h - r) shift = 0;
-                           // The rows below are not written yet: this copies
-                           // what was there before the call.
-                           d[c] = d[c + static_cast<std::ptrdiff_t>(shift) * ds];
-                         }
-                       }
-                     });
+  return EffectFrame(
+      x, y, object, left, top, right, bottom,
+      [level](const std::uint16_t* s, int ss, std::uint16_t* d, int ds, int w, int h) {
+        for (int r = 0; r < h; ++r, s += ss, d += ds) {
+          for (int c = 0; c < w; ++c) {
+            if (s[c] == 0) continue;
+            int shift = ChannelSplitTable[s[c]][0] - level;
+            if (shift < 0 || shift >= h - r) shift = 0;
+            // The rows below are not written yet: this copies
+            // what was there before the call.
+            d[c] = d[c + static_cast<std::ptrdiff_t>(shift) * ds];
+          }
+        }
+      });
 }
 
 int DrawRippleSurface(int x, int y, int amplitude, int frequency, int step, float scale,
@@ -144,11 +151,13 @@ int DrawRippleSurface(int x, int y, int amplitude, int frequency, int step, floa
     const std::uint16_t* s = locks.src.Row(v.top + r) + v.left;
     for (int c = 0; c < v.w; c += step) {
       const float u = du * static_cast<float>(c) - 1.0f;
-      const double k = std::cos(std::sqrt(static_cast<double>(u) * u + static_cast<double>(vv) * vv) *
-                                frequency) *
-                       std::exp(static_cast<double>(vv) * vv - static_cast<double>(u) * u);
+      const double k =
+          std::cos(std::sqrt(static_cast<double>(u) * u + static_cast<double>(vv) * vv) *
+                   frequency) *
+          std::exp(static_cast<double>(vv) * vv - static_cast<double>(u) * u);
       const float height = static_cast<float>((k + 1) * amplitude / 2 + r);
-      const int px = v.x + TruncToInt((static_cast<float>(c) + static_cast<float>(r) * shear) * scale);
+      const int px =
+          v.x + TruncToInt((static_cast<float>(c) + static_cast<float>(r) * shear) * scale);
       const int py = v.y + TruncToInt(height * scale);
       if (px >= clip.left && px < clip.right && py >= clip.top && py < clip.bottom)
         locks.dst.Row(py)[px] = s[c];

@@ -51,13 +51,17 @@ TEST_P(ColourTest, ChannelMasksKeepTheFlaggedChannels) {
     std::uint16_t v565, v555;
   };
   const Case cases[] = {
-      {1, 1, 1, kA565, kA555}, {1, 0, 1, 0xA00A, 0x500A}, {0, 1, 0, 0x0500, 0x0280},
+      {1, 1, 1, kA565, kA555},
+      {1, 0, 1, 0xA00A, 0x500A},
+      {0, 1, 0, 0x0500, 0x0280},
       {0, 0, 0, 0, 0},  // the sprite's shape painted black
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.r << c.g << c.b);
-    EXPECT_EQ(OnePixel(A(), [&](int o) { return zuDraw::DrawChannels(3, 3, c.r, c.g, c.b, o, 0, 0, 1, 1); }),
-              GetParam() ? c.v555 : c.v565);
+    EXPECT_EQ(
+        OnePixel(A(),
+                 [&](int o) { return zuDraw::DrawChannels(3, 3, c.r, c.g, c.b, o, 0, 0, 1, 1); }),
+        GetParam() ? c.v555 : c.v565);
   }
 }
 
@@ -85,11 +89,14 @@ TEST_P(ColourTest, BrightnessScalesEachNativeChannelAndTruncates) {
     SCOPED_TRACE(testing::Message() << c.r << " " << c.g << " " << c.b);
     const std::uint16_t colour = GetParam() ? c.colour555 : c.colour565;
     EXPECT_EQ(OnePixel(colour,
-                       [&](int o) { return zuDraw::DrawBrightnessRGB(3, 3, c.r, c.g, c.b, o, 0, 0, 1, 1); }),
+                       [&](int o) {
+                         return zuDraw::DrawBrightnessRGB(3, 3, c.r, c.g, c.b, o, 0, 0, 1, 1);
+                       }),
               GetParam() ? c.v555 : c.v565);
     if (c.r == c.g && c.g == c.b) {
-      EXPECT_EQ(OnePixel(colour, [&](int o) { return zuDraw::DrawBrightness(3, 3, c.r, o, 0, 0, 1, 1); }),
-                GetParam() ? c.v555 : c.v565);
+      EXPECT_EQ(
+          OnePixel(colour, [&](int o) { return zuDraw::DrawBrightness(3, 3, c.r, o, 0, 0, 1, 1); }),
+          GetParam() ? c.v555 : c.v565);
     }
   }
 }
@@ -215,7 +222,8 @@ TEST_P(ColourTest, BlurOfEverySizeMatchesTheBlockAverage) {
   std::srand(7);
   Grid picture = Filled(kWidth, kHeight, 0);
   for (auto& row : picture)
-    for (auto& v : row) v = std::rand() % 4 == 0 ? 0 : L().Pack(std::rand() % 32, std::rand() % 32, std::rand() % 32);
+    for (auto& v : row)
+      v = std::rand() % 4 == 0 ? 0 : L().Pack(std::rand() % 32, std::rand() % 32, std::rand() % 32);
   int o = Object(picture);
   // 46 and more: the block sums no longer fit 16 bits.
   for (int n : {2, 3, 4, 7, 45, 46}) {

@@ -15,7 +15,8 @@ using Grid = std::vector<std::vector<std::uint16_t>>;
 
 // A grid of rows x columns pixels, all v.
 inline Grid Filled(int columns, int rows, std::uint16_t v) {
-  return Grid(static_cast<std::size_t>(rows), std::vector<std::uint16_t>(static_cast<std::size_t>(columns), v));
+  return Grid(static_cast<std::size_t>(rows),
+              std::vector<std::uint16_t>(static_cast<std::size_t>(columns), v));
 }
 
 inline void WriteGrid(IDirectDrawSurface* surface, int x, int y, const Grid& g) {
@@ -63,7 +64,9 @@ class EffectTest : public ::testing::Test {
     return index;
   }
   void PaintBack(int x, int y, const Grid& g) { WriteGrid(BackSurface, x, y, g); }
-  Grid Back(int x, int y, int columns, int rows) { return ReadGrid(BackSurface, x, y, columns, rows); }
+  Grid Back(int x, int y, int columns, int rows) {
+    return ReadGrid(BackSurface, x, y, columns, rows);
+  }
   Grid WholeBack() { return Back(0, 0, kWidth, kHeight); }
 
   Program p;

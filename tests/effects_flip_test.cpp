@@ -73,8 +73,9 @@ TEST_F(Moves, FlipsOfOtherTypesOrOutsideTheObjectDrawNothingWrong) {
   }
   // A rectangle reaching past the object mirrors the part inside it.
   EXPECT_EQ(zuDraw::DrawFlip(10, 10, 1, o, -2, 0, 6, 2), 1);
-  EXPECT_EQ(Back(10, 10, 8, 1),
-            (Grid{{kBack, kBack, Ruler(3, 0), Ruler(2, 0), Ruler(1, 0), Ruler(0, 0), kBack, kBack}}));
+  EXPECT_EQ(
+      Back(10, 10, 8, 1),
+      (Grid{{kBack, kBack, Ruler(3, 0), Ruler(2, 0), Ruler(1, 0), Ruler(0, 0), kBack, kBack}}));
   EXPECT_EQ(zuDraw::DrawFlip(0, 0, 1, 600, 0, 0, 4, 2), 0);
 }
 
@@ -125,8 +126,8 @@ TEST_F(Moves, SmearsStretchOneColumnOrRowToTheEdge) {
     SCOPED_TRACE(r);
     const std::uint16_t edge = left[r][1], shown = edge != 0 ? edge : b;
     // Columns 0 and 1 of the drawing show column 1.
-    EXPECT_EQ(Back(0, 20 + r, 15, 1), (Grid{{edge, edge, edge, edge, edge, edge, edge, edge, edge, edge,
-                                              shown, shown, left[r][2], left[r][3], b}}));
+    EXPECT_EQ(Back(0, 20 + r, 15, 1), (Grid{{edge, edge, edge, edge, edge, edge, edge, edge, edge,
+                                             edge, shown, shown, left[r][2], left[r][3], b}}));
   }
 
   // Downwards from row 0: every row shows the first row.
@@ -157,7 +158,8 @@ TEST_F(Moves, SmearsReadNothingOutsideTheObject) {
   // Towards the right with an edge past the object: its columns, then
   // nothing.
   EXPECT_EQ(zuDraw::DrawSmear(0, 20, 0, 30, o, 0, 0, 4, 1), 1);
-  EXPECT_EQ(Back(0, 20, 6, 1), (Grid{{Ruler(0, 0), Ruler(1, 0), Ruler(2, 0), Ruler(3, 0), kBack, kBack}}));
+  EXPECT_EQ(Back(0, 20, 6, 1),
+            (Grid{{Ruler(0, 0), Ruler(1, 0), Ruler(2, 0), Ruler(3, 0), kBack, kBack}}));
   // Other types draw nothing.
   EXPECT_EQ(zuDraw::DrawSmear(0, 30, 4, 0, o, 0, 0, 4, 1), 1);
   EXPECT_EQ(Back(0, 30, 4, 1), Filled(4, 1, kBack));
@@ -165,7 +167,8 @@ TEST_F(Moves, SmearsReadNothingOutsideTheObject) {
 
 TEST_F(Moves, DisplacementPullsColourFromBelowByTheRedChannel) {
   // The back surface: each row a colour of its own.
-  for (int y = 0; y < kHeight; ++y) PaintBack(0, y, Filled(kWidth, 1, static_cast<std::uint16_t>(0x100 + y)));
+  for (int y = 0; y < kHeight; ++y)
+    PaintBack(0, y, Filled(kWidth, 1, static_cast<std::uint16_t>(0x100 + y)));
   auto row = [](int y) { return static_cast<std::uint16_t>(0x100 + y); };
   // Column 0: red 31; column 1: red 20; column 2: transparent.
   Grid map = Filled(3, 40, 0);
@@ -175,15 +178,14 @@ TEST_F(Moves, DisplacementPullsColourFromBelowByTheRedChannel) {
   const int o = Object(map);
   struct Case {
     float strength;
-    int height;  // of the rectangle
+    int height;                        // of the rectangle
     int pulled0, pulled1, pulled1At5;  // the rows the three marked pixels show
   };
   const Case cases[] = {
-      {0, 40, 0, 0, 5},
-      {1, 40, 31, 20, 25},
-      {1, 31, 0, 20, 25},    // fewer than 32 rows: the red-31 pixel stays
-      {1, 25, 0, 20, 5},     // from row 5, 20 rows to the rectangle's end
-      {0.5f, 40, 16, 5, 10}, // level 15: 31 - 15 and 20 - 15
+      {0, 40, 0, 0, 5},      {1, 40, 31, 20, 25},
+      {1, 31, 0, 20, 25},     // fewer than 32 rows: the red-31 pixel stays
+      {1, 25, 0, 20, 5},      // from row 5, 20 rows to the rectangle's end
+      {0.5f, 40, 16, 5, 10},  // level 15: 31 - 15 and 20 - 15
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.strength << " " << c.height);
@@ -253,7 +255,8 @@ TEST_F(Moves, RippleSurfaceWithoutAStepOrASizeDrawsNothing) {
   };
   for (Case c : {Case{0, 4, 4}, Case{-2, 4, 4}, Case{1, 0, 4}, Case{1, 4, 0}}) {
     SCOPED_TRACE(testing::Message() << c.step << " " << c.right << " " << c.bottom);
-    EXPECT_EQ(zuDraw::DrawRippleSurface(3, 3, 5, 2, c.step, 1.0f, 0.0f, o, 0, 0, c.right, c.bottom), 1);
+    EXPECT_EQ(zuDraw::DrawRippleSurface(3, 3, 5, 2, c.step, 1.0f, 0.0f, o, 0, 0, c.right, c.bottom),
+              1);
     EXPECT_EQ(WholeBack(), Filled(kWidth, kHeight, kBack));
   }
 }

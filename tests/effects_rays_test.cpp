@@ -9,7 +9,9 @@ namespace {
 constexpr int kAll = 0xFF;
 
 // 5-6-5 from 5-bit channels.
-std::uint16_t P(int r, int g, int b) { return static_cast<std::uint16_t>((r << 11) | (g << 6) | b); }
+std::uint16_t P(int r, int g, int b) {
+  return static_cast<std::uint16_t>((r << 11) | (g << 6) | b);
+}
 std::uint16_t Grey(int v) { return P(v, v, v); }
 
 class Rays : public EffectTest {
@@ -23,20 +25,21 @@ class Rays : public EffectTest {
   // A lone white pixel at (x, y), drawn with these directions.
   int WhitePixelAt(int x, int y, int directions, int shift = 0) {
     const int o = Object(Filled(1, 1, 0xFFFF));
-    return zuDraw::DrawLightRays(x, y, static_cast<std::uint16_t>(shift), static_cast<std::uint16_t>(shift),
+    return zuDraw::DrawLightRays(x, y, static_cast<std::uint16_t>(shift),
+                                 static_cast<std::uint16_t>(shift),
                                  static_cast<std::uint16_t>(shift), directions, 0, o, 0, 0, 1, 1);
   }
 };
 
 TEST_F(Rays, AWhitePixelSendsFadingRaysInEachFlaggedDirection) {
   struct Case {
-    int flag, dx, dy;  // a step moves the lit pixel by (dx, dy)
+    int flag, dx, dy;    // a step moves the lit pixel by (dx, dy)
     int firstX, firstY;  // the first pixel lit, from the source pixel
   };
   // The vertical and diagonal rays start one row away; the horizontal ones
   // at the pixel itself.
   const Case cases[] = {
-      {0x01, -1, 1, 0, 1}, {0x02, 0, 1, 0, 1},  {0x04, 1, 1, 0, 1},   {0x08, -1, 0, 0, 0},
+      {0x01, -1, 1, 0, 1}, {0x02, 0, 1, 0, 1},    {0x04, 1, 1, 0, 1},   {0x08, -1, 0, 0, 0},
       {0x10, 1, 0, 0, 0},  {0x20, -1, -1, 0, -1}, {0x40, 0, -1, 0, -1}, {0x80, 1, -1, 0, -1},
   };
   for (const Case& c : cases) {
@@ -100,11 +103,14 @@ TEST_F(Rays, WithNoLightOrNoDirectionsOnlyTheObjectIsDrawn) {
   struct Case {
     int shift, directions, drawSource;
   };
-  for (Case c : {Case{5, kAll, 1}, Case{9, kAll, 1}, Case{0, 0, 1}, Case{0, 0, 0}, Case{5, kAll, 0}}) {
+  for (Case c :
+       {Case{5, kAll, 1}, Case{9, kAll, 1}, Case{0, 0, 1}, Case{0, 0, 0}, Case{5, kAll, 0}}) {
     SCOPED_TRACE(testing::Message() << c.shift << " " << c.directions << " " << c.drawSource);
     PaintBack(0, 0, Filled(kWidth, kHeight, P(1, 1, 1)));
     const auto shift = static_cast<std::uint16_t>(c.shift);
-    ASSERT_EQ(zuDraw::DrawLightRays(20, 20, shift, shift, shift, c.directions, c.drawSource, o, 0, 0, 2, 2), 1);
+    ASSERT_EQ(zuDraw::DrawLightRays(20, 20, shift, shift, shift, c.directions, c.drawSource, o, 0,
+                                    0, 2, 2),
+              1);
     Grid expected = Filled(kWidth, kHeight, P(1, 1, 1));
     if (c.drawSource) {
       expected[20][20] = 0xFFFF;

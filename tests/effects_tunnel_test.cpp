@@ -21,16 +21,21 @@ int Mod(long long v, int n) { return static_cast<int>(((v % n) + n) % n); }
 std::pair<int, int> Expected(const Tunnel& t, int i, int j) {
   double cx = t.cx == -1 ? t.w / 2 : t.cx, cy = t.cy == -1 ? t.h / 2 : t.cy;
   const int view = t.view == -1 ? 8 : std::max(t.view, 2);
-  if (t.centre == 1) cy = t.h - 1 - i;                  // up from the bottom, a row a row
-  if (t.centre == 2) cx = t.w - 1 - j;                  // right to left along every row
-  if (t.centre == 3) cx = std::max(t.w - 1 - i, 0);     // leftwards a row a row, down to 0
-  if (t.centre == 4) cx = std::min(i + 1, t.w);         // rightwards, up to the width
+  if (t.centre == 1) cy = t.h - 1 - i;               // up from the bottom, a row a row
+  if (t.centre == 2) cx = t.w - 1 - j;               // right to left along every row
+  if (t.centre == 3) cx = std::max(t.w - 1 - i, 0);  // leftwards a row a row, down to 0
+  if (t.centre == 4) cx = std::min(i + 1, t.w);      // rightwards, up to the width
   const double dx = j - cx, dy = i - cy, ax = std::fabs(dx), ay = std::fabs(dy);
   const double pi = std::numbers::pi;
   const double base = t.th / (2 * std::tan(pi / view / 2));
-  const double distances[] = {std::hypot(dx, dy), std::max(ax, ay), (ax + ay) / 2, std::min(ax, ay), ax, ay, cx};
-  const double depths[] = {base / 32, base / ((ay + 1) / 10), base / ((ax + 1) / 10),
-                           base / std::max(ax, ay), base / ((ax + ay) / 2), base / std::min(ax, ay)};
+  const double distances[] = {
+      std::hypot(dx, dy), std::max(ax, ay), (ax + ay) / 2, std::min(ax, ay), ax, ay, cx};
+  const double depths[] = {base / 32,
+                           base / ((ay + 1) / 10),
+                           base / ((ax + 1) / 10),
+                           base / std::max(ax, ay),
+                           base / ((ax + ay) / 2),
+                           base / std::min(ax, ay)};
   const float e = static_cast<float>(distances[t.distance]);
   const float d = std::fabs(static_cast<float>(depths[t.depth]));
   const int u = Mod(static_cast<long long>(std::atan2(dy, dx) * t.tw / (2 * pi)), t.tw);
@@ -52,9 +57,9 @@ TEST_F(TunnelTest, TheDefaultTableIsACircularTunnelAroundTheMiddle) {
   EXPECT_EQ(zuDraw::TunnelTableHeight, 8);
   // base = 64 / (2 tan(pi / 16)) = 160.87, d = base / 32 = 5.027, the
   // corner's distance sqrt(32) = 5.657.
-  EXPECT_EQ(Entry(4, 6), std::make_pair(0, 9));    // angle 0; 5.027 x 3.657 / 2
-  EXPECT_EQ(Entry(0, 4), std::make_pair(48, 2));   // angle -pi/2: -16 + 64; 5.027 x 1.657 / 4
-  EXPECT_EQ(Entry(4, 4), std::make_pair(0, 0));    // the centre: no finite depth
+  EXPECT_EQ(Entry(4, 6), std::make_pair(0, 9));   // angle 0; 5.027 x 3.657 / 2
+  EXPECT_EQ(Entry(0, 4), std::make_pair(48, 2));  // angle -pi/2: -16 + 64; 5.027 x 1.657 / 4
+  EXPECT_EQ(Entry(4, 4), std::make_pair(0, 0));   // the centre: no finite depth
 
   // Once around the middle, u makes one turn.
   Tunnel{256, 64, 64, 64, -1, -1, -1, 0, 0, 0}.Make();
@@ -70,11 +75,12 @@ TEST_F(TunnelTest, TheDefaultTableIsACircularTunnelAroundTheMiddle) {
   EXPECT_EQ(wraps, 1);
 }
 
-TEST_F(TunnelTest, EveryModeGivesThePartsFormulas) {
+TEST_F(TunnelTest, EveryModeFollowsItsFormulas) {
   for (int centre = 0; centre <= 4; ++centre) {
     for (int distance = 0; distance <= 6; ++distance) {
       for (int depth = 0; depth <= 5; ++depth) {
-        SCOPED_TRACE(testing::Message() << "centre " << centre << " distance " << distance << " depth " << depth);
+        SCOPED_TRACE(testing::Message()
+                     << "centre " << centre << " distance " << distance << " depth " << depth);
         const Tunnel t{64, 48, 13, 9, 5, 3, 6, centre, distance, depth};
         t.Make();
         int wrong = 0;
@@ -101,8 +107,10 @@ TEST_F(TunnelTest, UndefinedModesMeasureAsModeZero) {
   Tunnel{64, 64, 16, 16, -1, -1, -1, 9, 0, 0}.Make();
   std::vector<std::pair<int, int>> plain;
   for (int k = 0; k < 256; ++k) plain.push_back(Entry(k / 16, k % 16));
-  for (const Tunnel& t : {Tunnel{64, 64, 16, 16, -1, -1, -1, 0, 7, 0}, Tunnel{64, 64, 16, 16, -1, -1, -1, 0, -1, 0},
-                          Tunnel{64, 64, 16, 16, -1, -1, -1, 0, 0, 6}, Tunnel{64, 64, 16, 16, -1, -1, -1, 0, 0, -3}}) {
+  for (const Tunnel& t :
+       {Tunnel{64, 64, 16, 16, -1, -1, -1, 0, 7, 0}, Tunnel{64, 64, 16, 16, -1, -1, -1, 0, -1, 0},
+        Tunnel{64, 64, 16, 16, -1, -1, -1, 0, 0, 6},
+        Tunnel{64, 64, 16, 16, -1, -1, -1, 0, 0, -3}}) {
     t.Make();
     for (int k = 0; k < 256; ++k) EXPECT_EQ(Entry(k / 16, k % 16), plain[k]) << k;
   }
@@ -114,9 +122,9 @@ TEST_F(TunnelTest, TablesThatDoNotFitAreRefused) {
   EXPECT_EQ(Entry(479, 639), Expected(Tunnel{32, 16, 640, 480, -1, -1, -1, 0, 0, 0}, 479, 639));
   const auto kept = Entry(100, 100);
   const Tunnel refused[] = {
-      {32, 16, 641, 480, -1, -1, -1, 0, 0, 0},     {32, 16, 100000, 100000, -1, -1, -1, 0, 0, 0},
-      {32, 16, -640, -480, -1, -1, -1, 0, 0, 0},   {0, 16, 10, 10, -1, -1, -1, 0, 0, 0},
-      {32, -1, 10, 10, -1, -1, -1, 0, 0, 0},       {40000, 16, 10, 10, -1, -1, -1, 0, 0, 0},
+      {32, 16, 641, 480, -1, -1, -1, 0, 0, 0},   {32, 16, 100000, 100000, -1, -1, -1, 0, 0, 0},
+      {32, 16, -640, -480, -1, -1, -1, 0, 0, 0}, {0, 16, 10, 10, -1, -1, -1, 0, 0, 0},
+      {32, -1, 10, 10, -1, -1, -1, 0, 0, 0},     {40000, 16, 10, 10, -1, -1, -1, 0, 0, 0},
   };
   for (const Tunnel& t : refused) {
     t.Make();
@@ -136,7 +144,8 @@ class TunnelDraw : public EffectTest {
     EffectTest::SetUp();
     texture_ = Filled(kTw, kTh, 0);
     for (int v = 0; v < kTh; ++v)
-      for (int u = 0; u < kTw; ++u) texture_[v][u] = static_cast<std::uint16_t>(((v + 1) << 8) | (u + 1));
+      for (int u = 0; u < kTw; ++u)
+        texture_[v][u] = static_cast<std::uint16_t>(((v + 1) << 8) | (u + 1));
     texture_[1][3] = 0;  // drawn as it is
     object_ = Object(texture_);
     PaintBack(0, 0, Filled(kWidth, kHeight, kMarker));
@@ -150,7 +159,8 @@ class TunnelDraw : public EffectTest {
         const int X = x + j, Y = y + i;
         if (X < clip.left || X >= clip.right || Y < clip.top || Y >= clip.bottom) continue;
         const auto [u, v] = Entry(i, j);
-        g[Y][X] = texture_[Mod(static_cast<long long>(v) + vo, kTh)][Mod(static_cast<long long>(u) + uo, kTw)];
+        g[Y][X] = texture_[Mod(static_cast<long long>(v) + vo, kTh)]
+                          [Mod(static_cast<long long>(u) + uo, kTw)];
       }
     return g;
   }
@@ -164,7 +174,8 @@ TEST_F(TunnelDraw, TheTextureIsReadThroughTheTableWithWrappingOffsets) {
   };
   // Offsets of a whole texture change nothing; negative ones wrap the
   // other way.
-  for (Case c : {Case{0, 0}, Case{3, 1}, Case{kTw, kTh}, Case{-1, -3}, Case{13, 6}, Case{-17, -9}}) {
+  for (Case c :
+       {Case{0, 0}, Case{3, 1}, Case{kTw, kTh}, Case{-1, -3}, Case{13, 6}, Case{-17, -9}}) {
     SCOPED_TRACE(testing::Message() << c.uo << " " << c.vo);
     EXPECT_EQ(zuDraw::DrawTunnel(5, 4, c.uo, c.vo, object_), 1);
     EXPECT_EQ(WholeBack(), ExpectedAt(5, 4, c.uo, c.vo));
