@@ -10,28 +10,32 @@ namespace zuDraw {
 
 namespace {
 
-// Each native channel value scaled and put back at its place, so that a
-// pixel costs three lookups instead of three multiplications.
-struct ChannelScale {
-  std::uint32_t r[64], g[64], b[64];
-  unsigned rs = PixelFormat.redShift, gs = PixelFormat.greenShift, bs = PixelFormat.blueShift;
-  unsigned rm = PixelFormat.redMax, gm = PixelFormat.greenMax, bm = PixelFormat.blueMax;
+// Each native channel value scaled and put back at its place; nothing is
+// clamped, so a result past the channel's maximum spills into the next
+// channel, as the caller was told.
+void ScaleChannel(std::uint32_t* table, unsigned max, unsigned shift, float factor) {
+  for (unsigned c = 0; c <= max; ++c)
+    table[c] = static_cast<std::uint32_t>(TruncToInt(c * static_cast<double>(factor))) << shift;
+}
 
-  ChannelScale(float red, float green, float blue) {
-    Fill(r, rm, red, rs);
-    Fill(g, gm, green, gs);
-    Fill(b, bm, blue, bs);
-  }
-  static void Fill(std::uint32_t* table, unsigned max, float factor, unsigned shift) {
-    // Nothing is clamped: a result past the channel's maximum spills into
-    // the next channel, as the caller was told.
-    for (unsigned c = 0; c <= max && c < 64; ++c)
-      table[c] = static_cast<std::uint32_t>(TruncToInt(c * static_cast<double>(factor))) << shift;
-  }
-  std::uint16_t operator()(std::uint16_t p) const {
-    return static_cast<std::uint16_t>(r[(p >> rs) & rm] | g[(p >> gs) & gm] | b[(p >> bs) & bm]);
-  }
-};
+// Writes combine(upper[p >> 5], lower[p & 31]) for every non-zero source
+// pixel p. Both 16-bit layouts keep blue in the five lowest bits, so a
+// transform that treats the channels apart needs one small table for the
+// bits above blue and one for blue, rather than a split of every pixel.
+template <typename Combine>
+int DrawSplit(int x, int y, int object, int left, int top, int right, int bottom,
+              const std::uint32_t* upper, const std::uint32_t* lower, Combine combine) {
+  return EffectFrame(x, y, object, left, top, right, bottom,
+                     [&](const std::uint16_t* s, int ss, std::uint16_t* d, int ds, int w, int h) {
+                       for (int r = 0; r < h; ++r, s += ss, d += ds)
+                         for (int c = 0; c < w; ++c) {
+                           const unsigned p = s[c];
+                           if (p != 0)
+                             d[c] =
+                                 static_cast<std::uint16_t>(combine(upper[p >> 5], lower[p & 31]));
+                         }
+                     });
+}
 
 // sum / count for the blur's block sums: by a table while the sums fit 16
 // bits (blocks up to 45 x 45), by division beyond.
@@ -132,10 +136,9 @@ int DrawChannels(int x, int y, int keepRed, int keepGreen, int keepBlue, int obj
   const std::uint16_t mask = static_cast<std::uint16_t>((keepRed ? PixelFormat.redMask : 0) |
                                                         (keepGreen ? PixelFormat.greenMask : 0) |
                                                         (keepBlue ? PixelFormat.blueMask : 0));
-  return EffectFramePixels(x, y, object, left, top, right, bottom,
-                           [mask](std::uint16_t p, std::uint16_t) {
-                             return static_cast<std::uint16_t>(p & mask);
-                           });
+  return EffectFramePixels(
+      x, y, object, left, top, right, bottom,
+      [mask](std::uint16_t p, std::uint16_t) { return static_cast<std::uint16_t>(p & mask); });
 }
 
 int DrawBrightness(int x, int y, float factor, int object, int left, int top, int right,
@@ -145,67 +148,82 @@ int DrawBrightness(int x, int y, float factor, int object, int left, int top, in
 
 int DrawBrightnessRGB(int x, int y, float red, float green, float blue, int object, int left,
                       int top, int right, int bottom) {
-  const ChannelScale scale(red, green, blue);
-  return EffectFramePixels(x, y, object, left, top, right, bottom,
-                           [&scale](std::uint16_t p, std::uint16_t) { return scale(p); });
+  const PixelFormatRecord& f = PixelFormat;
+  std::uint32_t r[64], g[64], b[64];
+  ScaleChannel(r, f.redMax, f.redShift, red);
+  ScaleChannel(g, f.greenMax, f.greenShift, green);
+  ScaleChannel(b, f.blueMax, f.blueShift, blue);
+  std::uint32_t upper[2048], lower[32];
+  for (unsigned i = 0; i < 2048; ++i)
+    upper[i] = r[((i << 5) >> f.redShift) & f.redMax] | g[((i << 5) >> f.greenShift) & f.greenMax];
+  for (unsigned i = 0; i < 32; ++i) lower[i] = b[i];
+  return DrawSplit(x, y, object, left, top, right, bottom, upper, lower,
+                   [](std::uint32_t a, std::uint32_t c) { return a | c; });
 }
 
 int DrawGray(int x, int y, int object, int left, int top, int right, int bottom) {
+  // The red and green sum of the bits above blue, blue alone, and the grey
+  // pixel of every channel sum.
+  std::uint32_t upper[2048], lower[32], grey[94];
+  for (unsigned i = 0; i < 2048; ++i)
+    upper[i] = ChannelSplitTable[i << 5][0] + ChannelSplitTable[i << 5][1];
+  for (unsigned i = 0; i < 32; ++i) lower[i] = ChannelSplitTable[i][2];
   const Pack5 pack;
-  return EffectFramePixels(x, y, object, left, top, right, bottom,
-                           [pack](std::uint16_t p, std::uint16_t) {
-                             const Rgb5 c = Split5(p);
-                             const auto g = static_cast<unsigned>(GrayTable[c.r + c.g + c.b]);
-                             return pack(g, g, g);
-                           });
+  for (unsigned s = 0; s < 94; ++s) {
+    const auto g = static_cast<unsigned>(GrayTable[s]);
+    grey[s] = pack(g, g, g);
+  }
+  return DrawSplit(x, y, object, left, top, right, bottom, upper, lower,
+                   [&grey](std::uint32_t a, std::uint32_t c) { return grey[a + c]; });
 }
 
 int DrawSmoothEdge(int x, int y, int object, int left, int top, int right, int bottom) {
-  return EffectFrame(
-      x, y, object, left, top, right, bottom,
-      [](const std::uint16_t* s, int ss, std::uint16_t* d, int ds, int w, int h) {
-        const Pack5 pack;
-        for (int r = 0; r < h; ++r, s += ss, d += ds) {
-          for (int c = 0; c < w; ++c) {
-            const std::uint16_t p = s[c];
-            if (p == 0) continue;
-            Rgb5 sum = Split5(p);
-            int count = 1;
-            // Only where the source is transparent does the background show.
-            auto blend = [&](bool inside, std::ptrdiff_t offset, std::ptrdiff_t destOffset) {
-              if (!inside || s[c + offset] != 0) return;
-              const Rgb5 q = Split5(d[c + destOffset]);
-              sum.r += q.r;
-              sum.g += q.g;
-              sum.b += q.b;
-              ++count;
-            };
-            blend(c > 0, -1, -1);
-            blend(c < w - 1, 1, 1);
-            blend(r > 0, -ss, -ds);
-            blend(r < h - 1, ss, ds);
-            if (count == 1) {
-              d[c] = p;
-            } else {
-              d[c] = pack(Rgb5{sum.r / count, sum.g / count, sum.b / count});
-            }
-          }
-        }
-      });
+  return EffectFrame(x, y, object, left, top, right, bottom,
+                     [](const std::uint16_t* s, int ss, std::uint16_t* d, int ds, int w, int h) {
+                       const Pack5 pack;
+                       for (int r = 0; r < h; ++r, s += ss, d += ds) {
+                         for (int c = 0; c < w; ++c) {
+                           const std::uint16_t p = s[c];
+                           if (p == 0) continue;
+                           Rgb5 sum = Split5(p);
+                           int count = 1;
+                           // Only where the source is transparent does the background show.
+                           auto blend = [&](bool inside, std::ptrdiff_t offset,
+                                            std::ptrdiff_t destOffset) {
+                             if (!inside || s[c + offset] != 0) return;
+                             const Rgb5 q = Split5(d[c + destOffset]);
+                             sum.r += q.r;
+                             sum.g += q.g;
+                             sum.b += q.b;
+                             ++count;
+                           };
+                           blend(c > 0, -1, -1);
+                           blend(c < w - 1, 1, 1);
+                           blend(r > 0, -ss, -ds);
+                           blend(r < h - 1, ss, ds);
+                           if (count == 1) {
+                             d[c] = p;
+                           } else {
+                             d[c] = pack(Rgb5{sum.r / count, sum.g / count, sum.b / count});
+                           }
+                         }
+                       }
+                     });
 }
 
 int DrawBlur(int x, int y, int size, int object, int left, int top, int right, int bottom) {
-  return EffectFrame(x, y, object, left, top, right, bottom,
-                     [size](const std::uint16_t* s, int ss, std::uint16_t* d, int ds, int w, int h) {
-                       // The block stays inside the rectangle: a size below 1 is
-                       // taken as 1, one past the width or height as that.
-                       const int n = std::clamp(size, 1, std::min(w, h));
-                       if (n == 2) {
-                         BlurTwo(s, ss, d, ds, w, h);
-                       } else {
-                         BlurBlock(n, s, ss, d, ds, w, h);
-                       }
-                     });
+  return EffectFrame(
+      x, y, object, left, top, right, bottom,
+      [size](const std::uint16_t* s, int ss, std::uint16_t* d, int ds, int w, int h) {
+        // The block stays inside the rectangle: a size below 1 is
+        // taken as 1, one past the width or height as that.
+        const int n = std::clamp(size, 1, std::min(w, h));
+        if (n == 2) {
+          BlurTwo(s, ss, d, ds, w, h);
+        } else {
+          BlurBlock(n, s, ss, d, ds, w, h);
+        }
+      });
 }
 
 }  // namespace zuDraw
