@@ -5,6 +5,23 @@
 
 namespace zuDraw {
 
+const std::uint32_t* PackedChannels() {
+  static std::uint32_t packed[65536];
+  // ChannelSplitTable changes only with the layout.
+  static std::uint32_t builtFor = 0;
+  const std::uint32_t layout = 1u | PixelFormat.redShift5 << 1 | PixelFormat.greenShift5 << 6 |
+                               PixelFormat.blueShift5 << 11 | PixelFormat.greenMax << 16;
+  if (builtFor != layout) {
+    for (unsigned p = 0; p < 65536; ++p) {
+      const std::uint8_t* c = ChannelSplitTable[p];
+      packed[p] =
+          c[0] | static_cast<std::uint32_t>(c[1]) << 10 | static_cast<std::uint32_t>(c[2]) << 20;
+    }
+    builtFor = layout;
+  }
+  return packed;
+}
+
 RECT ClipOnSurface(int width, int height) {
   return RECT{std::max<int>(ClipRect.left, 0), std::max<int>(ClipRect.top, 0),
               std::min<int>(ClipRect.right, width), std::min<int>(ClipRect.bottom, height)};
@@ -40,8 +57,8 @@ Placed PlaceAndLock(int x, int y, int object, int left, int top, int right, int 
   back.dwSize = sizeof back;
   if (BackSurface->GetSurfaceDesc(&back) != DD_OK) return Placed::Failed;
   const DrawObject& o = DrawObjectTable[object];
-  if (!PlaceEffect(x, y, left, top, right, bottom, o.width, o.height, static_cast<int>(back.dwWidth),
-                   static_cast<int>(back.dwHeight), full, visible))
+  if (!PlaceEffect(x, y, left, top, right, bottom, o.width, o.height,
+                   static_cast<int>(back.dwWidth), static_cast<int>(back.dwHeight), full, visible))
     return Placed::Hidden;
   if (!locks.Lock(source)) return Placed::Failed;
   // The locked surfaces decide what may be read and written.

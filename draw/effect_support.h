@@ -34,9 +34,19 @@ struct Pack5 {
     return static_cast<std::uint16_t>((r << rs) | (g << gs) | (b << bs));
   }
   std::uint16_t operator()(Rgb5 c) const {
-    return (*this)(static_cast<unsigned>(c.r), static_cast<unsigned>(c.g), static_cast<unsigned>(c.b));
+    return (*this)(static_cast<unsigned>(c.r), static_cast<unsigned>(c.g),
+                   static_cast<unsigned>(c.b));
   }
 };
+
+// The 5-bit channels of every pixel value in one word, ten bits apart: red
+// from bit 0, green from bit 10, blue from bit 20. Sums of up to 33 such
+// words add the three channels at once without a carry between them.
+constexpr std::uint32_t kPackedFives = 31u | 31u << 10 | 31u << 20;
+const std::uint32_t* PackedChannels();
+inline Rgb5 Unpack(std::uint32_t m) {
+  return {static_cast<int>(m & 31), static_cast<int>((m >> 10) & 31), static_cast<int>(m >> 20)};
+}
 
 // ClipRect cut to a surface of that size: the pixels an effect may write.
 RECT ClipOnSurface(int width, int height);

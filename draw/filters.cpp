@@ -21,12 +21,6 @@ void Advance(int& cursor) {
   if (++cursor >= kNoiseLength) cursor = std::rand() % 1000;
 }
 
-int TakeNoise(int& cursor) {
-  const int n = NoiseTable[cursor];
-  Advance(cursor);
-  return n;
-}
-
 // A filter's rectangle as far as it lies on the surface: columns x0 ... x1 - 1,
 // rows y0 ... y1 - 1.
 struct Area {
@@ -38,8 +32,8 @@ struct Area {
 Area OnSurface(const LockedSurface16& s, int x, int y, int w, int h) {
   auto span = [](int from, int length, int size, int& first, int& end) {
     first = static_cast<int>(std::clamp<long long>(from, 0, size));
-    end = static_cast<int>(std::clamp<long long>(static_cast<long long>(from) + std::max(length, 0),
-                                                 first, size));
+    end = static_cast<int>(
+        std::clamp<long long>(static_cast<long long>(from) + std::max(length, 0), first, size));
   };
   Area a;
   span(x, w, s.width, a.x0, a.x1);
@@ -50,22 +44,19 @@ Area OnSurface(const LockedSurface16& s, int x, int y, int w, int h) {
 // The fade of the fading filters: which channels lose one level.
 struct Fade {
   bool r = false, g = false, b = false;
-  void operator()(Rgb5& c) const {
-    if (r && c.r > 0) --c.r;
-    if (g && c.g > 0) --c.g;
-    if (b && c.b > 0) --c.b;
+  bool Any() const { return r || g || b; }
+  // For packed channels: one in each faded field that is above 0.
+  std::uint32_t Levels(std::uint32_t m) const {
+    const std::uint32_t mask = (r ? 1u : 0u) | (g ? 1u << 10 : 0u) | (b ? 1u << 20 : 0u);
+    return ((m + kPackedFives) >> 5) & mask;
   }
 };
-
-// The channel average of four neighbours, rounded down.
-Rgb5 Average(Rgb5 a, Rgb5 b, Rgb5 c, Rgb5 d) {
-  return {(a.r + b.r + c.r + d.r) >> 2, (a.g + b.g + c.g + d.g) >> 2, (a.b + b.b + c.b + d.b) >> 2};
-}
 
 int Blur(Fade fade, int x, int y, int w, int h) {
   LockedSurface16 back;
   if (!back.Lock(BackSurface)) return 0;
   const Area a = OnSurface(back, x, y, w, h);
+  const std::uint32_t* split = PackedChannels();
   const Pack5 pack;
   // The border rows and columns stay; each pixel inside takes the average of
   // its neighbours, those above and to the left already rewritten.
@@ -74,11 +65,12 @@ int Blur(Fade fade, int x, int y, int w, int h) {
     const std::uint16_t* above = row - back.stride;
     const std::uint16_t* below = row + back.stride;
     // The left neighbour's channels are those just written.
-    Rgb5 left = Split5(row[a.x0]);
+    std::uint32_t left = split[row[a.x0]];
     for (int c = a.x0 + 1; c < a.x1 - 1; ++c) {
-      Rgb5 m = Average(left, Split5(row[c + 1]), Split5(above[c]), Split5(below[c]));
-      fade(m);
-      row[c] = pack(m);
+      const std::uint32_t others = split[row[c + 1]] + split[above[c]] + split[below[c]];
+      std::uint32_t m = ((left + others) >> 2) & kPackedFives;
+      if (fade.Any()) m -= fade.Levels(m);
+      row[c] = pack(Unpack(m));
       left = m;
     }
   }
@@ -86,11 +78,13 @@ int Blur(Fade fade, int x, int y, int w, int h) {
   return 1;
 }
 
-int Rise(Fade fade, int& cursor, int& run, int x, int y, int w, int h) {
+int Rise(Fade fade, int& cursorState, int& runState, int x, int y, int w, int h) {
   LockedSurface16 back;
   if (!back.Lock(BackSurface)) return 0;
   const Area a = OnSurface(back, x, y, w, h);
+  const std::uint32_t* split = PackedChannels();
   const Pack5 pack;
+  int cursor = cursorState, run = runState;
   for (int r = a.y0 + 1; r < a.y1 - 1; ++r) {
     std::uint16_t* row = back.Row(r);
     const std::uint16_t* from = back.Row(r + 1);
@@ -98,17 +92,21 @@ int Rise(Fade fade, int& cursor, int& run, int x, int y, int w, int h) {
     // itself.
     const std::uint16_t* under = back.Row(std::min(r + 2, back.height - 1));
     for (int c = a.x0 + 1; c < a.x1 - 1; ++c) {
-      if (++run >= NoiseTable[cursor]) {
-        row[c] = from[c];
-        run = 0;
-        Advance(cursor);
-        continue;
-      }
-      Rgb5 m = Average(Split5(from[c - 1]), Split5(from[c + 1]), Split5(row[c]), Split5(under[c]));
-      fade(m);
-      row[c] = pack(m);
+      // A run ends in a plain copy of the pixel below; until then the pixel
+      // takes the average around it. Both are worked out, as the choice
+      // follows the noise and cannot be foreseen.
+      const bool copy = ++run >= NoiseTable[cursor];
+      std::uint32_t m =
+          ((split[from[c - 1]] + split[from[c + 1]] + split[row[c]] + split[under[c]]) >> 2) &
+          kPackedFives;
+      if (fade.Any()) m -= fade.Levels(m);
+      row[c] = copy ? from[c] : pack(Unpack(m));
+      run = copy ? 0 : run;
+      if (copy) Advance(cursor);
     }
   }
+  cursorState = cursor;
+  runState = run;
   back.Unlock();
   return 1;
 }
@@ -140,24 +138,34 @@ int Zoom(int k, int x, int y, int w, int h, int dotted) {
   return 1;
 }
 
-int Noise(bool red, bool green, bool blue, int& cursor, int shift, int x, int y, int w, int h) {
+int Noise(bool red, bool green, bool blue, int& cursorState, int shift, int x, int y, int w,
+          int h) {
   LockedSurface16 back;
   if (!back.Lock(BackSurface)) return 0;
   const Area a = OnSurface(back, x, y, w, h);
   // Past 5 every non-zero noise value saturates a channel anyway.
   shift = std::clamp(shift, 0, 5);
   const Pack5 pack;
+  int cursor = cursorState;
   for (int r = a.y0; r < a.y1; ++r) {
     std::uint16_t* row = back.Row(r);
-    for (int c = a.x0; c < a.x1; ++c) {
-      const int n = TakeNoise(cursor) << shift;
-      Rgb5 v = Split5(row[c]);
-      if (red) v.r = std::min(31, v.r + n);
-      if (green) v.g = std::min(31, v.g + n);
-      if (blue) v.b = std::min(31, v.b + n);
-      row[c] = pack(v);
+    // The noise of a row is a run of the table, up to its end.
+    for (int c = a.x0; c < a.x1;) {
+      const int run = std::min(a.x1 - c, kNoiseLength - cursor);
+      const std::uint8_t* noise = NoiseTable + cursor;
+      for (int k = 0; k < run; ++k, ++c) {
+        const int n = noise[k] << shift;
+        Rgb5 v = Split5(row[c]);
+        if (red) v.r = std::min(31, v.r + n);
+        if (green) v.g = std::min(31, v.g + n);
+        if (blue) v.b = std::min(31, v.b + n);
+        row[c] = pack(v);
+      }
+      cursor += run - 1;
+      Advance(cursor);
     }
   }
+  cursorState = cursor;
   back.Unlock();
   return 1;
 }

@@ -11,7 +11,9 @@
 namespace {
 
 // 5-6-5 from 5-bit channels.
-std::uint16_t P(int r, int g, int b) { return static_cast<std::uint16_t>((r << 11) | (g << 6) | b); }
+std::uint16_t P(int r, int g, int b) {
+  return static_cast<std::uint16_t>((r << 11) | (g << 6) | b);
+}
 std::uint16_t Grey(int v) { return P(v, v, v); }
 
 class Filters : public EffectTest {
@@ -29,7 +31,8 @@ class Filters : public EffectTest {
 };
 
 TEST_F(Filters, BlurOfThinRectanglesChangesNothing) {
-  for (RECT r : {RECT{3, 3, 2, 20}, RECT{3, 3, 20, 2}, RECT{3, 3, 1, 1}, RECT{3, 3, 0, 9}, RECT{3, 3, -4, 9}}) {
+  for (RECT r : {RECT{3, 3, 2, 20}, RECT{3, 3, 20, 2}, RECT{3, 3, 1, 1}, RECT{3, 3, 0, 9},
+                 RECT{3, 3, -4, 9}}) {
     EXPECT_EQ(zuDraw::FilterBlur(r.left, r.top, r.right, r.bottom), 1);
     EXPECT_EQ(zuDraw::FilterBlurFade(1, 1, 1, r.left, r.top, r.right, r.bottom), 1);
   }
@@ -37,9 +40,10 @@ TEST_F(Filters, BlurOfThinRectanglesChangesNothing) {
 }
 
 TEST_F(Filters, BlurAveragesTheFourNeighboursUsingThoseAlreadyRewritten) {
-  PaintBack(10, 10, {{Grey(1), Grey(12), Grey(2), Grey(3)},
-                     {Grey(4), Grey(30), Grey(8), Grey(20)},
-                     {Grey(5), Grey(16), Grey(6), Grey(7)}});
+  PaintBack(10, 10,
+            {{Grey(1), Grey(12), Grey(2), Grey(3)},
+             {Grey(4), Grey(30), Grey(8), Grey(20)},
+             {Grey(5), Grey(16), Grey(6), Grey(7)}});
   EXPECT_EQ(zuDraw::FilterBlur(10, 10, 4, 3), 1);
   // (4 + 8 + 12 + 16) / 4 = 10, then (10 + 20 + 2 + 6) / 4 = 9 with the new
   // left neighbour.
@@ -47,13 +51,28 @@ TEST_F(Filters, BlurAveragesTheFourNeighboursUsingThoseAlreadyRewritten) {
                                       {Grey(4), Grey(10), Grey(9), Grey(20)},
                                       {Grey(5), Grey(16), Grey(6), Grey(7)}}));
   // The upper neighbour too is the rewritten one.
-  PaintBack(20, 10, {{Grey(0), Grey(0), Grey(0)},
-                     {Grey(0), Grey(31), Grey(0)},
-                     {Grey(8), Grey(31), Grey(0)},
-                     {Grey(0), Grey(0), Grey(0)}});
+  PaintBack(20, 10,
+            {{Grey(0), Grey(0), Grey(0)},
+             {Grey(0), Grey(31), Grey(0)},
+             {Grey(8), Grey(31), Grey(0)},
+             {Grey(0), Grey(0), Grey(0)}});
   EXPECT_EQ(zuDraw::FilterBlur(20, 10, 3, 4), 1);
   // (0 + 0 + 0 + 31) / 4 = 7, then (8 + 0 + 7 + 0) / 4 = 3.
   EXPECT_EQ(Back(21, 11, 1, 2), (Grid{{Grey(7)}, {Grey(3)}}));
+}
+
+TEST_F(Filters, BlurFollowsTheLayoutWhenTheDisplayComesBackInAnother) {
+  auto cross = [this](auto grey) {
+    PaintBack(0, 0, {{0, grey(4), 0}, {grey(8), 0, grey(12)}, {0, grey(20), 0}});
+    EXPECT_EQ(zuDraw::FilterBlur(0, 0, 3, 3), 1);
+    return Back(1, 1, 1, 1)[0][0];
+  };
+  EXPECT_EQ(cross(Grey), Grey(11));  // (4 + 8 + 12 + 20) / 4
+  zuDraw::ReleaseScreen();
+  p.host.DisplaySettings().rgb555 = true;
+  ASSERT_EQ(zuDraw::Screen(kWidth, kHeight, 1), 1);
+  auto grey555 = [](int v) { return static_cast<std::uint16_t>(v << 10 | v << 5 | v); };
+  EXPECT_EQ(cross(grey555), grey555(11));
 }
 
 TEST_F(Filters, FadingBlurDarkensTheFlaggedChannelsToBlack) {
@@ -83,7 +102,8 @@ TEST_F(Filters, RiseWithCopiesOnlyMovesTheInsideUpARowPerCall) {
   EXPECT_EQ(zuDraw::FilterRise(x, y, w, h), 1);
   Grid expected = picture_;
   for (int r = y + 1; r < y + h - 1; ++r)
-    for (int c = x + 1; c < x + w - 1; ++c) expected[r][c] = picture_[std::min(r + 2, y + h - 1)][c];
+    for (int c = x + 1; c < x + w - 1; ++c)
+      expected[r][c] = picture_[std::min(r + 2, y + h - 1)][c];
   EXPECT_EQ(WholeBack(), expected);
   EXPECT_EQ(zuDraw::RiseNoiseCursor, 2 * 8 * 6);
   EXPECT_EQ(zuDraw::RiseRunCount, 0);
@@ -117,7 +137,8 @@ TEST_F(Filters, RiseFadeKeepsItsOwnCursorAndCounter) {
   PaintBack(0, 0, Filled(5, 5, P(8, 8, 8)));  // with the row read below
   EXPECT_EQ(zuDraw::FilterRiseFade(1, 0, 1, 0, 0, 5, 4), 1);
   // Averages fade, copies do not.
-  EXPECT_EQ(Back(1, 1, 3, 2), (Grid{{P(7, 8, 7), P(8, 8, 8), P(7, 8, 7)}, {P(8, 8, 8), P(7, 8, 7), P(8, 8, 8)}}));
+  EXPECT_EQ(Back(1, 1, 3, 2),
+            (Grid{{P(7, 8, 7), P(8, 8, 8), P(7, 8, 7)}, {P(8, 8, 8), P(7, 8, 7), P(8, 8, 8)}}));
   EXPECT_EQ(zuDraw::RiseFadeNoiseCursor, 3);
   EXPECT_EQ(zuDraw::RiseFadeRunCount, 0);
   EXPECT_EQ(zuDraw::RiseNoiseCursor, 0);
@@ -133,9 +154,11 @@ TEST_F(Filters, CursorsRestartInTheFirstThousandAtTheTablesEnd) {
   };
   const Case cases[] = {
       {"rise", &zuDraw::RiseNoiseCursor, [] { return zuDraw::FilterRise(0, 0, 5, 3); }},
-      {"rise fade", &zuDraw::RiseFadeNoiseCursor, [] { return zuDraw::FilterRiseFade(1, 1, 1, 0, 0, 5, 3); }},
+      {"rise fade", &zuDraw::RiseFadeNoiseCursor,
+       [] { return zuDraw::FilterRiseFade(1, 1, 1, 0, 0, 5, 3); }},
       {"noise", &zuDraw::NoiseCursor, [] { return zuDraw::FilterNoise(0, 0, 0, 3, 1); }},
-      {"noise rgb", &zuDraw::NoiseRGBCursor, [] { return zuDraw::FilterNoiseRGB(1, 0, 0, 0, 0, 0, 3, 1); }},
+      {"noise rgb", &zuDraw::NoiseRGBCursor,
+       [] { return zuDraw::FilterNoiseRGB(1, 0, 0, 0, 0, 0, 3, 1); }},
   };
   int* cursors[] = {&zuDraw::RiseNoiseCursor, &zuDraw::RiseFadeNoiseCursor, &zuDraw::NoiseCursor,
                     &zuDraw::NoiseRGBCursor};
@@ -220,7 +243,8 @@ TEST_F(Filters, ZoomEnlargesThroughObjectZero) {
     const int part = c.dotted ? c.k / 2 : c.k;  // the written corner of each block
     for (int y = 0; y < 2 * c.k; ++y)
       for (int x = 0; x < 3 * c.k; ++x)
-        expected[5 + y][5 + x] = (x % c.k < part && y % c.k < part) ? source[y / c.k][x / c.k] : old;
+        expected[5 + y][5 + x] =
+            (x % c.k < part && y % c.k < part) ? source[y / c.k][x / c.k] : old;
     EXPECT_EQ(WholeBack(), expected);
   }
 }
@@ -238,7 +262,8 @@ TEST_F(Filters, ZoomKeepsToTheSurfaces) {
   PaintBack(0, 0, picture_);
   EXPECT_EQ(zuDraw::FilterZoom2(-2, -2, 4, 4, 0), 1);
   for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 4; ++x) EXPECT_EQ(Back(x, y, 1, 1)[0][0], picture_[y / 2][x / 2]) << x << "," << y;
+    for (int x = 0; x < 4; ++x)
+      EXPECT_EQ(Back(x, y, 1, 1)[0][0], picture_[y / 2][x / 2]) << x << "," << y;
 
   // The blit back is clipped by ClipRect.
   PaintBack(0, 0, picture_);
@@ -271,9 +296,12 @@ TEST_F(Filters, MosaicFillsTheDiscWithCells) {
     int cx, cy, r, cell;
   };
   const Case cases[] = {
-      {"in the middle", 30, 20, 12, 5}, {"at the corner: a quarter disc", 0, 0, 15, 4},
-      {"over the far edges", kWidth - 3, kHeight - 2, 10, 3}, {"cells of one pixel", 20, 20, 9, 1},
-      {"larger than the screen", 32, 24, 100, 7}, {"off the screen to the left", -5, 20, 12, 4},
+      {"in the middle", 30, 20, 12, 5},
+      {"at the corner: a quarter disc", 0, 0, 15, 4},
+      {"over the far edges", kWidth - 3, kHeight - 2, 10, 3},
+      {"cells of one pixel", 20, 20, 9, 1},
+      {"larger than the screen", 32, 24, 100, 7},
+      {"off the screen to the left", -5, 20, 12, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -296,14 +324,22 @@ struct Filter {
 };
 const Filter kFilters[] = {
     {"rise", zuDraw::FilterRise},
-    {"rise fade", [](int x, int y, int w, int h) { return zuDraw::FilterRiseFade(1, 0, 1, x, y, w, h); }},
+    {"rise fade",
+     [](int x, int y, int w, int h) { return zuDraw::FilterRiseFade(1, 0, 1, x, y, w, h); }},
     {"blur", zuDraw::FilterBlur},
-    {"blur fade", [](int x, int y, int w, int h) { return zuDraw::FilterBlurFade(0, 1, 1, x, y, w, h); }},
-    {"zoom 2", [](int x, int y, int w, int h) { return zuDraw::FilterZoom2(x, y, w / 2, h / 2, 0); }},
-    {"zoom 4", [](int x, int y, int w, int h) { return zuDraw::FilterZoom4(x, y, w / 4, h / 4, 1); }},
-    {"mosaic", [](int x, int y, int w, int h) { return zuDraw::FilterMosaicCircle(x + w / 2, y + h / 2, std::min(w, h) / 2, 3); }},
+    {"blur fade",
+     [](int x, int y, int w, int h) { return zuDraw::FilterBlurFade(0, 1, 1, x, y, w, h); }},
+    {"zoom 2",
+     [](int x, int y, int w, int h) { return zuDraw::FilterZoom2(x, y, w / 2, h / 2, 0); }},
+    {"zoom 4",
+     [](int x, int y, int w, int h) { return zuDraw::FilterZoom4(x, y, w / 4, h / 4, 1); }},
+    {"mosaic",
+     [](int x, int y, int w, int h) {
+       return zuDraw::FilterMosaicCircle(x + w / 2, y + h / 2, std::min(w, h) / 2, 3);
+     }},
     {"noise", [](int x, int y, int w, int h) { return zuDraw::FilterNoise(2, x, y, w, h); }},
-    {"noise rgb", [](int x, int y, int w, int h) { return zuDraw::FilterNoiseRGB(1, 1, 0, 4, x, y, w, h); }},
+    {"noise rgb",
+     [](int x, int y, int w, int h) { return zuDraw::FilterNoiseRGB(1, 1, 0, 4, x, y, w, h); }},
 };
 
 TEST_F(Filters, FiltersTouchNothingOutsideTheirRectangle) {
