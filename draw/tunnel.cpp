@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <numbers>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "draw/effect_support.h"
 
 namespace zuDraw {
@@ -30,13 +34,20 @@ int Wrap(long long v, int size) {
 float Distance(int mode, double dx, double dy, double cx) {
   const double ax = std::fabs(dx), ay = std::fabs(dy);
   switch (mode) {
-    case 1: return static_cast<float>(std::max(ax, ay));
-    case 2: return static_cast<float>((ax + ay) / 2);
-    case 3: return static_cast<float>(std::min(ax, ay));
-    case 4: return static_cast<float>(ax);
-    case 5: return static_cast<float>(ay);
-    case 6: return static_cast<float>(cx);
-    default: return static_cast<float>(std::sqrt(dx * dx + dy * dy));
+    case 1:
+      return static_cast<float>(std::max(ax, ay));
+    case 2:
+      return static_cast<float>((ax + ay) / 2);
+    case 3:
+      return static_cast<float>(std::min(ax, ay));
+    case 4:
+      return static_cast<float>(ax);
+    case 5:
+      return static_cast<float>(ay);
+    case 6:
+      return static_cast<float>(cx);
+    default:
+      return static_cast<float>(std::sqrt(dx * dx + dy * dy));
   }
 }
 
@@ -45,15 +56,57 @@ float Depth(int mode, double base, double dx, double dy) {
   const double ax = std::fabs(dx), ay = std::fabs(dy);
   float d;
   switch (mode) {
-    case 1: d = static_cast<float>(base / ((ay + 1) / 10)); break;
-    case 2: d = static_cast<float>(base / ((ax + 1) / 10)); break;
-    case 3: d = static_cast<float>(base / std::max(ax, ay)); break;
-    case 4: d = static_cast<float>(base / ((ax + ay) / 2)); break;
-    case 5: d = static_cast<float>(base / std::min(ax, ay)); break;
-    default: d = static_cast<float>(base / 32); break;
+    case 1:
+      d = static_cast<float>(base / ((ay + 1) / 10));
+      break;
+    case 2:
+      d = static_cast<float>(base / ((ax + 1) / 10));
+      break;
+    case 3:
+      d = static_cast<float>(base / std::max(ax, ay));
+      break;
+    case 4:
+      d = static_cast<float>(base / ((ax + ay) / 2));
+      break;
+    case 5:
+      d = static_cast<float>(base / std::min(ax, ay));
+      break;
+    default:
+      d = static_cast<float>(base / 32);
+      break;
   }
   return std::fabs(d);
 }
+
+// One row of the draw, eight pixels at a time with gathered texels; the
+// number of pixels done, the rest left to the plain loop. A texel is read as
+// the 32 bits that end with it (or, in the texture's first column, begin with
+// it), so no read leaves the texture's row.
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) int TunnelRowWide(const TunnelEntry* e, int n, std::uint16_t* d,
+                                                  const std::uint16_t* texture, int stride, int tw,
+                                                  int th, int uo, int vo) {
+  const __m256i low = _mm256_set1_epi32(0xFFFF), zero = _mm256_setzero_si256();
+  const __m256i vtw = _mm256_set1_epi32(tw), vth = _mm256_set1_epi32(th);
+  const __m256i vuo = _mm256_set1_epi32(uo), vvo = _mm256_set1_epi32(vo);
+  const __m256i vstride = _mm256_set1_epi32(stride), sixteen = _mm256_set1_epi32(16);
+  int j = 0;
+  for (; j + 8 <= n; j += 8) {
+    const __m256i entries = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(e + j));
+    __m256i u = _mm256_add_epi32(_mm256_and_si256(entries, low), vuo);
+    __m256i v = _mm256_add_epi32(_mm256_srli_epi32(entries, 16), vvo);
+    u = _mm256_sub_epi32(u, _mm256_andnot_si256(_mm256_cmpgt_epi32(vtw, u), vtw));
+    v = _mm256_sub_epi32(v, _mm256_andnot_si256(_mm256_cmpgt_epi32(vth, v), vth));
+    const __m256i after = _mm256_cmpgt_epi32(u, zero);  // all ones where u > 0
+    const __m256i at = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(v, vstride), u), after);
+    __m256i texels = _mm256_i32gather_epi32(reinterpret_cast<const int*>(texture), at, 2);
+    texels = _mm256_and_si256(_mm256_srlv_epi32(texels, _mm256_and_si256(after, sixteen)), low);
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi32(texels, texels), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + j), _mm256_castsi256_si128(packed));
+  }
+  return j;
+}
+#endif
 
 }  // namespace
 
@@ -75,20 +128,36 @@ void MakeTunnel(int textureWidth, int textureHeight, int tableWidth, int tableHe
   if (view == -1) view = 8;
   if (view < 2) view = 2;
   switch (centreMode) {
-    case 1: cy = tableHeight; break;
-    case 3: cx = tableWidth; break;
-    case 4: cx = 0; break;
-    default: break;
+    case 1:
+      cy = tableHeight;
+      break;
+    case 3:
+      cx = tableWidth;
+      break;
+    case 4:
+      cx = 0;
+      break;
+    default:
+      break;
   }
   const double pi = std::numbers::pi;
   const double base = textureHeight / (2 * std::tan(pi / view / 2));
   for (int i = 0; i < tableHeight; ++i) {
     switch (centreMode) {
-      case 1: --cy; break;
-      case 2: cx = tableWidth; break;
-      case 3: cx = std::max(cx - 1, 0LL); break;
-      case 4: cx = std::min(cx + 1, static_cast<long long>(tableWidth)); break;
-      default: break;
+      case 1:
+        --cy;
+        break;
+      case 2:
+        cx = tableWidth;
+        break;
+      case 3:
+        cx = std::max(cx - 1, 0LL);
+        break;
+      case 4:
+        cx = std::min(cx + 1, static_cast<long long>(tableWidth));
+        break;
+      default:
+        break;
     }
     TunnelEntry* row = TunnelTable + static_cast<std::ptrdiff_t>(i) * tableWidth;
     for (int j = 0; j < tableWidth; ++j) {
@@ -131,10 +200,23 @@ int DrawTunnel(int x, int y, int uOffset, int vOffset, int object) {
     // Offsets taken modulo the texture, never negative; then each sum wraps
     // at most once.
     const int uo = Wrap(uOffset, tw), vo = Wrap(vOffset, th);
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+#else
+    constexpr bool wide = false;
+#endif
     for (int i = firstRow; i < endRow; ++i) {
       const TunnelEntry* e = TunnelTable + static_cast<std::ptrdiff_t>(i) * width + firstColumn;
       std::uint16_t* d = locks.dst.Row(y + i) + (x + firstColumn);
-      for (int j = 0; j < endColumn - firstColumn; ++j) {
+      int j = 0;
+#if defined(__x86_64__)
+      // The gathered reads need a second texel in the row, and offsets that
+      // fit 32 bits.
+      if (wide && texture.width >= 2 && texture.stride <= 65536)
+        j = TunnelRowWide(e, endColumn - firstColumn, d, texture.pixels, texture.stride, tw, th, uo,
+                          vo);
+#endif
+      for (; j < endColumn - firstColumn; ++j) {
         int u = e[j].u + uo;
         if (u >= tw) u -= tw;
         int v = e[j].v + vo;
