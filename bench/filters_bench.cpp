@@ -84,7 +84,8 @@ int Picture(benchmark::State& state) {
     }
     picture = 0;
   }
-  if (picture < kFirstUserObject || !zuDraw::HasSurface(picture) || DrawObjectTable[picture].width != kW) {
+  if (picture < kFirstUserObject || !zuDraw::HasSurface(picture) ||
+      DrawObjectTable[picture].width != kW) {
     picture = zuDraw::CreateObject(kW, kH, 2);
     Locked l(DrawObjectTable[picture].surface);
     std::uint32_t seed = 12345;
@@ -119,7 +120,8 @@ void PlainGray(const std::uint16_t* s, int ss, std::uint16_t* d, int ds, int w, 
     }
 }
 
-void PlainBrightness(float f, const std::uint16_t* s, int ss, std::uint16_t* d, int ds, int w, int h) {
+void PlainBrightness(float f, const std::uint16_t* s, int ss, std::uint16_t* d, int ds, int w,
+                     int h) {
   for (int r = 0; r < h; ++r, s += ss, d += ds)
     for (int c = 0; c < w; ++c) {
       const unsigned p = s[c];
@@ -177,13 +179,14 @@ void BlurPixman(benchmark::State& state) {
   if (!picture) return;
   const int w = Width(state), h = Height(state);
   Locked src(DrawObjectTable[picture].surface), dst(BackSurface);
-  pixman_image_t* from = pixman_image_create_bits(PIXMAN_r5g6b5, w, h, reinterpret_cast<std::uint32_t*>(src.pixels),
-                                                  src.stride * 2);
-  pixman_image_t* to = pixman_image_create_bits(PIXMAN_r5g6b5, w, h, reinterpret_cast<std::uint32_t*>(dst.pixels),
-                                                dst.stride * 2);
+  pixman_image_t* from = pixman_image_create_bits(
+      PIXMAN_r5g6b5, w, h, reinterpret_cast<std::uint32_t*>(src.pixels), src.stride * 2);
+  pixman_image_t* to = pixman_image_create_bits(
+      PIXMAN_r5g6b5, w, h, reinterpret_cast<std::uint32_t*>(dst.pixels), dst.stride * 2);
   std::vector<pixman_fixed_t> kernel = {pixman_int_to_fixed(3), pixman_int_to_fixed(3)};
   for (int i = 0; i < 9; ++i) kernel.push_back(pixman_double_to_fixed(1.0 / 9));
-  pixman_image_set_filter(from, PIXMAN_FILTER_CONVOLUTION, kernel.data(), static_cast<int>(kernel.size()));
+  pixman_image_set_filter(from, PIXMAN_FILTER_CONVOLUTION, kernel.data(),
+                          static_cast<int>(kernel.size()));
   pixman_image_set_repeat(from, PIXMAN_REPEAT_PAD);
   for (auto _ : state) {
     pixman_image_composite32(PIXMAN_OP_SRC, from, nullptr, to, 0, 0, 0, 0, 0, 0, w, h);
@@ -237,12 +240,19 @@ void TunnelFloor(benchmark::State& state) {
   Pixels(state, static_cast<std::int64_t>(w) * h);
 }
 
-// A filter over a w x h rectangle of the back surface, once a frame.
+// A filter over a w x h rectangle of the back surface, once a frame: each
+// time on the picture freshly drawn, as a game filters the frame it drew.
 template <typename Filter>
 void RunFilter(benchmark::State& state, Filter filter) {
-  if (!Picture(state)) return;
+  const int picture = Picture(state);
+  if (!picture) return;
   const int w = Width(state), h = Height(state);
-  for (auto _ : state) filter(w, h);
+  for (auto _ : state) {
+    state.PauseTiming();
+    zuDraw::BlitOpaque(0, 0, picture, 0, 0, kW, kH);
+    state.ResumeTiming();
+    filter(w, h);
+  }
   Pixels(state, static_cast<std::int64_t>(w) * h);
 }
 
@@ -275,11 +285,15 @@ const bool registered = [] {
   benchmark::RegisterBenchmark("fx.tunnel/ours", TunnelOurs)->Apply(TunnelSizes);
   benchmark::RegisterBenchmark("fx.tunnel/memcpy", TunnelFloor)->Apply(TunnelSizes);
 
-  add("filter_blur", [](benchmark::State& s) { RunFilter(s, [](int w, int h) { zuDraw::FilterBlur(0, 0, w, h); }); });
+  add("filter_blur", [](benchmark::State& s) {
+    RunFilter(s, [](int w, int h) { zuDraw::FilterBlur(0, 0, w, h); });
+  });
   add("filter_blur_fade", [](benchmark::State& s) {
     RunFilter(s, [](int w, int h) { zuDraw::FilterBlurFade(1, 0, 1, 0, 0, w, h); });
   });
-  add("filter_rise", [](benchmark::State& s) { RunFilter(s, [](int w, int h) { zuDraw::FilterRise(0, 0, w, h); }); });
+  add("filter_rise", [](benchmark::State& s) {
+    RunFilter(s, [](int w, int h) { zuDraw::FilterRise(0, 0, w, h); });
+  });
   add("filter_rise_fade", [](benchmark::State& s) {
     RunFilter(s, [](int w, int h) { zuDraw::FilterRiseFade(0, 1, 1, 0, 0, w, h); });
   });
@@ -296,7 +310,9 @@ const bool registered = [] {
       zuDraw::FilterMosaicCircle(w / 2, h / 2, static_cast<int>(std::hypot(w, h) / 2), 8);
     });
   });
-  add("filter_noise", [](benchmark::State& s) { RunFilter(s, [](int w, int h) { zuDraw::FilterNoise(1, 0, 0, w, h); }); });
+  add("filter_noise", [](benchmark::State& s) {
+    RunFilter(s, [](int w, int h) { zuDraw::FilterNoise(1, 0, 0, w, h); });
+  });
   add("filter_noise_rgb", [](benchmark::State& s) {
     RunFilter(s, [](int w, int h) { zuDraw::FilterNoiseRGB(1, 0, 1, 2, 0, 0, w, h); });
   });
