@@ -66,11 +66,11 @@ void BlurTwo(const std::uint16_t* s, int ss, std::uint16_t* d, int ds, int w, in
   const Pack5 pack;
   for (int r = 0; r < h; ++r, d += ds) {
     const std::uint16_t* row = s + static_cast<std::ptrdiff_t>(r) * ss;
-    const std::uint16_t* top = s + static_cast<std::ptrdiff_t>(r + 2 > h ? h - 2 : r) * ss;
+    const std::uint16_t* top = s + static_cast<std::ptrdiff_t>(std::min(r, h - 2)) * ss;
     const std::uint16_t* under = top + ss;
     for (int c = 0; c < w; ++c) {
       if (row[c] == 0) continue;
-      const int k = c + 2 > w ? w - 2 : c;
+      const int k = std::min(c, w - 2);
       const std::uint8_t* a = ChannelSplitTable[top[k]];
       const std::uint8_t* b = ChannelSplitTable[top[k + 1]];
       const std::uint8_t* e = ChannelSplitTable[under[k]];

@@ -112,7 +112,6 @@ int Rise(Fade fade, int& cursorState, int& runState, int x, int y, int w, int h)
 }
 
 int Zoom(int k, int x, int y, int w, int h, int dotted) {
-  if (!HasSurface(0) || !BackSurface) return 0;
   LockedSurface16 scratch, back;
   if (!scratch.Lock(DrawObjectTable[0].surface)) return 0;
   if (!back.Lock(BackSurface)) {
@@ -204,9 +203,8 @@ int FilterMosaicCircle(int centreX, int centreY, int radius, int cell) {
   // The offsets from the centre that lie on the screen.
   const long long xLow = cx - r < 0 ? -cx : -r, xHigh = cx + r >= width ? width - cx : r;
   const long long yLow = cy - r < 0 ? -cy : -r, yHigh = cy + r >= height ? height - cy : r;
-  // A cell below 1 pixel would never advance; such a mosaic, like a cell of
-  // 1, changes nothing.
-  if (cell >= 1 && r > 0) {
+  // Cells of one pixel change nothing, and smaller ones would never advance.
+  if (cell > 1) {
     for (long long dy = yLow; dy < yHigh; dy += cell) {
       const long long cellHeight = std::min<long long>(cell, height - (cy + dy));
       for (long long dx = xLow; dx < xHigh; dx += cell) {

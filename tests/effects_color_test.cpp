@@ -63,6 +63,14 @@ TEST_P(ColourTest, ChannelMasksKeepTheFlaggedChannels) {
                  [&](int o) { return zuDraw::DrawChannels(3, 3, c.r, c.g, c.b, o, 0, 0, 1, 1); }),
         GetParam() ? c.v555 : c.v565);
   }
+  // Every bit of a dropped channel goes.
+  auto white = [this](int r, int g, int b) {
+    return OnePixel(White(),
+                    [&](int o) { return zuDraw::DrawChannels(3, 3, r, g, b, o, 0, 0, 1, 1); });
+  };
+  EXPECT_EQ(white(1, 1, 0), White() & ~0x1F);
+  EXPECT_EQ(white(1, 0, 0), Red());
+  EXPECT_EQ(white(0, 0, 1), 0x1F);
 }
 
 TEST_P(ColourTest, BrightnessScalesEachNativeChannelAndTruncates) {
@@ -84,6 +92,8 @@ TEST_P(ColourTest, BrightnessScalesEachNativeChannelAndTruncates) {
       {1, 0.5f, 0, kA565, kA555, 0xA280, 0x5140},
       // nothing is clamped: green 63 x 2 = 126 reaches into red (5-5-5: 31 x 2 = 62)
       {2, 2, 2, 0x07E0, 0x03E0, 0x0FC0, 0x07C0},
+      // blue alone: 31 -> 15
+      {0.5f, 0.5f, 0.5f, 0x001F, 0x001F, 0x000F, 0x000F},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.r << " " << c.g << " " << c.b);
@@ -111,6 +121,7 @@ TEST_P(ColourTest, GreyIsTheThirdOfTheChannelSum) {
       {0xF800, 0x7C00, 10},  // pure red: 31 / 3
       {kA565, kA555, 16},    // (20 + 20 + 10) / 3
       {0x0001, 0x0001, 0},
+      {0x0020, 0x0020, 0},  // 5-6-5: green's lowest bit alone, no 5-bit channel at all
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.grey);
@@ -173,9 +184,13 @@ TEST_P(ColourTest, SmoothEdgeAveragesWithTheBackgroundWhereTheOutlineMeetsTransp
 
 TEST_P(ColourTest, BlurAveragesBlocksMovedInwardAtTheEdges) {
   // 2 x 2, read directly: every pixel uses the one block.
-  int quad = Object({{White(), Red()}, {Green(), Blue()}});
+  // The object goes on past the rectangle, which the blur must not reach.
+  int quad = Object({{White(), Red(), A()}, {Green(), Blue(), A()}, {A(), A(), A()}});
   EXPECT_EQ(zuDraw::DrawBlur(0, 0, 2, quad, 0, 0, 2, 2), 1);
-  EXPECT_EQ(Back(0, 0, 2, 2), Filled(2, 2, L().Pack(15, 15, 15)));  // 62 / 4 each
+  Grid expected = Filled(kWidth, kHeight, 0);
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 2; ++c) expected[r][c] = L().Pack(15, 15, 15);  // 62 / 4 each
+  EXPECT_EQ(WholeBack(), expected);
 
   // 3 x 3 in a 4 x 3 rectangle: the last two columns use columns 1 to 3.
   PaintBack(10, 0, Filled(4, 3, kMarker));

@@ -68,6 +68,11 @@ class EffectTest : public ::testing::Test {
     return ReadGrid(BackSurface, x, y, columns, rows);
   }
   Grid WholeBack() { return Back(0, 0, kWidth, kHeight); }
+  // Neither the object's surface nor the back surface was left locked.
+  void ExpectUnlocked(int object) {
+    EXPECT_EQ(DrawObjectTable[object].surface->Unlock(nullptr), DDERR_NOTLOCKED);
+    EXPECT_EQ(BackSurface->Unlock(nullptr), DDERR_NOTLOCKED);
+  }
 
   Program p;
 };

@@ -1,6 +1,7 @@
 // Flips, smears, displacement by the object's red channel and the ripple
 // surface.
 #include <cmath>
+#include <functional>
 
 #include "effects_fixture.h"
 #include "platform/faults.h"
@@ -46,6 +47,9 @@ TEST_F(Moves, FlipsDrawTheMirroredPictureClippedLikeAnyDrawing) {
       {"top-bottom over the top", 2, 4, 6, {0, 7, kWidth, kHeight}},
       {"both cut on every side", 3, 4, 6, {5, 7, 8, 8}},
       {"past the screen", 3, kWidth - 2, kHeight - 1, {0, 0, kWidth, kHeight}},
+      {"plain over the left edge", 0, 8, 6, {10, 0, kWidth, kHeight}},
+      {"top-bottom over the left edge", 2, 8, 6, {10, 0, kWidth, kHeight}},
+      {"outside the clip", 1, 4, 6, {20, 20, 30, 30}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -81,13 +85,27 @@ TEST_F(Moves, FlipsOfOtherTypesOrOutsideTheObjectDrawNothingWrong) {
 
 TEST_F(Moves, AFailedLockDrawsNothingAndLeavesNothingLocked) {
   const int o = Object(RulerGrid(4, 2));
-  for (int nth : {1, 2}) {
-    SCOPED_TRACE(nth);
-    plat::FailCall(plat::FaultCall::Lock, nth);
-    EXPECT_EQ(zuDraw::DrawFlip(3, 3, 1, o, 0, 0, 4, 2), 0);
-    EXPECT_EQ(DrawObjectTable[o].surface->Unlock(nullptr), DDERR_NOTLOCKED);
-    EXPECT_EQ(BackSurface->Unlock(nullptr), DDERR_NOTLOCKED);
-    EXPECT_EQ(WholeBack(), Filled(kWidth, kHeight, kBack));
+  const std::function<int()> draws[] = {
+      [o] { return zuDraw::DrawFlip(3, 3, 1, o, 0, 0, 4, 2); },
+      [o] { return zuDraw::DrawSmear(3, 3, 3, 0, o, 0, 0, 4, 2); },
+      [o] { return zuDraw::DrawRippleSurface(3, 3, 0, 0, 1, 1.0f, 0.0f, o, 0, 0, 4, 2); },
+      [o] { return zuDraw::DrawLightRays(3, 3, 0, 0, 0, 0xFF, 1, o, 0, 0, 4, 2); },
+  };
+  int n = 0;
+  for (const auto& draw : draws) {
+    SCOPED_TRACE(n++);
+    for (int nth : {1, 2}) {
+      SCOPED_TRACE(nth);
+      plat::FailCall(plat::FaultCall::Lock, nth);
+      EXPECT_EQ(draw(), 0);
+      ExpectUnlocked(o);
+      EXPECT_EQ(WholeBack(), Filled(kWidth, kHeight, kBack));
+    }
+    // Then it draws, and lets go.
+    EXPECT_EQ(draw(), 1);
+    ExpectUnlocked(o);
+    EXPECT_NE(WholeBack(), Filled(kWidth, kHeight, kBack));
+    Clear();
   }
 }
 
@@ -152,14 +170,25 @@ TEST_F(Moves, SmearsReadNothingOutsideTheObject) {
   const int o = Object(RulerGrid(4, 3));
   // An edge past the object's last column: the drawing and the fill left of
   // it stay as they were.
-  EXPECT_EQ(zuDraw::DrawSmear(10, 5, 1, 9, o, 0, 0, 4, 3), 1);
-  EXPECT_EQ(zuDraw::DrawSmear(10, 10, 3, 7, o, 0, 0, 4, 3), 1);
+  for (int edge : {4, 9}) EXPECT_EQ(zuDraw::DrawSmear(10, 5, 1, edge, o, 0, 0, 4, 3), 1);
+  for (int edge : {3, 7}) EXPECT_EQ(zuDraw::DrawSmear(10, 10, 3, edge, o, 0, 0, 4, 3), 1);
+  EXPECT_EQ(WholeBack(), Filled(kWidth, kHeight, kBack));
+  // No object, or nothing visible.
+  EXPECT_EQ(zuDraw::DrawSmear(10, 10, 3, 0, 600, 0, 0, 4, 3), 0);
+  EXPECT_EQ(zuDraw::DrawSmear(kWidth + 5, 10, 3, 0, o, 0, 0, 4, 3), 1);
   EXPECT_EQ(WholeBack(), Filled(kWidth, kHeight, kBack));
   // Towards the right with an edge past the object: its columns, then
   // nothing.
   EXPECT_EQ(zuDraw::DrawSmear(0, 20, 0, 30, o, 0, 0, 4, 1), 1);
   EXPECT_EQ(Back(0, 20, 6, 1),
             (Grid{{Ruler(0, 0), Ruler(1, 0), Ruler(2, 0), Ruler(3, 0), kBack, kBack}}));
+  // Columns and rows before the object's first give nothing either.
+  EXPECT_EQ(zuDraw::DrawSmear(10, 25, 2, 0, o, -2, 0, 4, 1), 1);
+  for (int y = 25; y < kHeight; ++y)
+    EXPECT_EQ(Back(10, y, 4, 1), (Grid{{kBack, kBack, Ruler(0, 0), Ruler(1, 0)}})) << y;
+  EXPECT_EQ(zuDraw::DrawSmear(0, 40, 0, 1, o, 0, -1, 4, 2), 1);
+  EXPECT_EQ(Back(0, 40, 3, 2),
+            (Grid{{kBack, kBack, kBack}, {Ruler(0, 0), Ruler(1, 0), Ruler(1, 0)}}));
   // Other types draw nothing.
   EXPECT_EQ(zuDraw::DrawSmear(0, 30, 4, 0, o, 0, 0, 4, 1), 1);
   EXPECT_EQ(Back(0, 30, 4, 1), Filled(4, 1, kBack));
@@ -185,6 +214,8 @@ TEST_F(Moves, DisplacementPullsColourFromBelowByTheRedChannel) {
       {0, 40, 0, 0, 5},      {1, 40, 31, 20, 25},
       {1, 31, 0, 20, 25},     // fewer than 32 rows: the red-31 pixel stays
       {1, 25, 0, 20, 5},      // from row 5, 20 rows to the rectangle's end
+      {1, 21, 0, 20, 5},      // row 0 reaches the rectangle's last row
+      {2, 40, 0, 0, 5},       // level -31: every pull goes past the rectangle
       {0.5f, 40, 16, 5, 10},  // level 15: 31 - 15 and 20 - 15
   };
   for (const Case& c : cases) {
@@ -259,6 +290,8 @@ TEST_F(Moves, RippleSurfaceWithoutAStepOrASizeDrawsNothing) {
               1);
     EXPECT_EQ(WholeBack(), Filled(kWidth, kHeight, kBack));
   }
+  // Nothing visible.
+  EXPECT_EQ(zuDraw::DrawRippleSurface(kWidth + 5, 3, 0, 0, 1, 1.0f, 0.0f, o, 0, 0, 4, 4), 1);
 }
 
 }  // namespace

@@ -63,6 +63,11 @@ TEST_F(Rays, AnUpRayLightsThirtyPixels) {
   for (int s = 0; s < 30; ++s) EXPECT_EQ(Back(5, 39 - s, 1, 1)[0][0], Grey(30 - s)) << s;
   EXPECT_EQ(Back(5, 9, 1, 1)[0][0], 0);
   EXPECT_EQ(Back(5, 40, 1, 1)[0][0], 0);  // the source itself is not drawn
+
+  // A left ray reaches ClipRect's first column.
+  ASSERT_EQ(WhitePixelAt(5, 44, 0x08), 1);
+  EXPECT_EQ(Back(0, 44, 6, 1),
+            (Grid{{Grey(25), Grey(26), Grey(27), Grey(28), Grey(29), Grey(30)}}));
 }
 
 TEST_F(Rays, RaysAddWithSaturation) {
@@ -88,6 +93,11 @@ TEST_F(Rays, ShiftsAndFlickerLowerTheStartingLight) {
   EXPECT_EQ(Back(10, 23, 1, 1)[0][0], P(8, 0, 0));
   EXPECT_EQ(Back(10, 15, 1, 1)[0][0], P(0, 0, 0));
   EXPECT_EQ(Back(10, 16, 1, 1)[0][0], P(1, 0, 0));
+
+  // The rays go on while any channel has light: here red and green alike.
+  ASSERT_EQ(zuDraw::DrawLightRays(20, 30, 0, 0, 5, 0x40, 0, o, 0, 0, 1, 1), 1);
+  EXPECT_EQ(Back(20, 29, 1, 1)[0][0], P(30, 30, 0));
+  EXPECT_EQ(Back(20, 1, 1, 1)[0][0], P(2, 2, 0));
 
   // A flicker of 2 takes 2 from every channel first.
   NoiseTable[zuDraw::LightRayNoisePosition] = 2;

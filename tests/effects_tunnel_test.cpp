@@ -125,6 +125,9 @@ TEST_F(TunnelTest, TablesThatDoNotFitAreRefused) {
       {32, 16, 641, 480, -1, -1, -1, 0, 0, 0},   {32, 16, 100000, 100000, -1, -1, -1, 0, 0, 0},
       {32, 16, -640, -480, -1, -1, -1, 0, 0, 0}, {0, 16, 10, 10, -1, -1, -1, 0, 0, 0},
       {32, -1, 10, 10, -1, -1, -1, 0, 0, 0},     {40000, 16, 10, 10, -1, -1, -1, 0, 0, 0},
+      {32, 40000, 10, 10, -1, -1, -1, 0, 0, 0},  {32769, 16, 10, 10, -1, -1, -1, 0, 0, 0},
+      {32, 32769, 10, 10, -1, -1, -1, 0, 0, 0},  {32, 16, -640, 480, -1, -1, -1, 0, 0, 0},
+      {32, 16, 640, -480, -1, -1, -1, 0, 0, 0},
   };
   for (const Tunnel& t : refused) {
     t.Make();
@@ -134,6 +137,21 @@ TEST_F(TunnelTest, TablesThatDoNotFitAreRefused) {
     EXPECT_EQ(zuDraw::TunnelTableHeight, 480);
     EXPECT_EQ(Entry(100, 100), kept);
   }
+  // Empty tables fit, and draw nothing.
+  const int texture = Object(Filled(32, 16, 0x1111));
+  for (const Tunnel& t :
+       {Tunnel{32, 16, 0, 480, -1, -1, -1, 0, 0, 0}, Tunnel{32, 16, 64, 0, -1, -1, -1, 0, 0, 0}}) {
+    t.Make();
+    EXPECT_EQ(zuDraw::TunnelTableWidth, t.w);
+    EXPECT_EQ(zuDraw::TunnelTableHeight, t.h);
+    EXPECT_EQ(zuDraw::DrawTunnel(0, 0, 0, 0, texture), 1);
+    EXPECT_EQ(WholeBack(), Filled(kWidth, kHeight, 0));
+  }
+  // The largest textures the entries hold.
+  Tunnel{32768, 32768, 4, 4, -1, -1, -1, 0, 0, 0}.Make();
+  EXPECT_EQ(zuDraw::TunnelTextureWidth, 32768);
+  EXPECT_EQ(zuDraw::TunnelTextureHeight, 32768);
+  EXPECT_EQ(Entry(0, 0), Expected(Tunnel{32768, 32768, 4, 4, -1, -1, -1, 0, 0, 0}, 0, 0));
 }
 
 class TunnelDraw : public EffectTest {

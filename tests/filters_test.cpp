@@ -111,14 +111,20 @@ TEST_F(Filters, RiseWithCopiesOnlyMovesTheInsideUpARowPerCall) {
 
 TEST_F(Filters, RiseAveragesBetweenCopiesByTheRunCounter) {
   SetNoise(2);  // average, copy, average, copy ...
-  Grid g = Filled(4, 5, 0);
-  for (int r = 0; r < 5; ++r)
-    for (int c = 0; c < 4; ++c) g[r][c] = Grey(r * 4 + c + 1);
+  Grid g;
+  for (const auto& row : {std::vector<int>{1, 2, 3, 4},
+                          {5, 6, 7, 8},
+                          {0, 20, 11, 12},
+                          {13, 14, 30, 16},
+                          {17, 18, 19, 20}}) {
+    g.emplace_back();
+    for (int v : row) g.back().push_back(Grey(v));
+  }
   PaintBack(0, 0, g);
   EXPECT_EQ(zuDraw::FilterRise(0, 0, 4, 4), 1);
-  // (1, 1): the neighbours of (1, 2): 9, 11, 6 and 14. (1, 2): 13, 15, 10
-  // and 18 from row 4, below the rectangle.
-  EXPECT_EQ(Back(1, 1, 2, 2), (Grid{{Grey(10), Grey(11)}, {Grey(14), Grey(15)}}));
+  // (1, 1): the neighbours of (1, 2): (0 + 11 + 6 + 14) / 4. (1, 2): those
+  // of (1, 3), 13, 30, 20 and 18 from row 4, below the rectangle.
+  EXPECT_EQ(Back(1, 1, 2, 2), (Grid{{Grey(7), Grey(11)}, {Grey(20), Grey(30)}}));
   EXPECT_EQ(zuDraw::RiseNoiseCursor, 2);
   EXPECT_EQ(zuDraw::RiseRunCount, 0);
 
@@ -347,6 +353,7 @@ TEST_F(Filters, FiltersTouchNothingOutsideTheirRectangle) {
     SCOPED_TRACE(f.name);
     PaintBack(0, 0, picture_);
     EXPECT_EQ(f.run(10, 8, 20, 16), 1);
+    ExpectUnlocked(0);
     const Grid after = WholeBack();
     int changed = 0;
     for (int y = 0; y < kHeight; ++y)
@@ -382,6 +389,10 @@ TEST_F(Filters, AFailedLockChangesNothing) {
   plat::FailCall(plat::FaultCall::Lock, 2);
   EXPECT_EQ(zuDraw::FilterZoom2(0, 0, 8, 8, 0), 0);
   EXPECT_EQ(DrawObjectTable[0].surface->Unlock(nullptr), DDERR_NOTLOCKED);
+  EXPECT_EQ(WholeBack(), picture_);
+  // Without object 0 there is nowhere to enlarge into.
+  zuDraw::ReleaseObject(0);
+  EXPECT_EQ(zuDraw::FilterZoom4(0, 0, 8, 8, 0), 0);
   EXPECT_EQ(WholeBack(), picture_);
 }
 
