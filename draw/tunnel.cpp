@@ -187,7 +187,7 @@ int DrawTunnel(int x, int y, int uOffset, int vOffset, int object) {
   const LockedSurface16& texture = locks.src;
   // The texture is read from the object's origin: a smaller object cannot
   // give it.
-  if (width > 0 && height > 0 && (texture.width < tw || texture.height < th)) {
+  if (texture.width < tw || texture.height < th) {
     locks.Unlock();
     return 0;
   }

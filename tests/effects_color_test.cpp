@@ -163,9 +163,12 @@ TEST_P(ColourTest, SmoothEdgeAveragesWithTheBackgroundWhereTheOutlineMeetsTransp
 
   // A solid block: every pixel has its neighbours in the sprite or outside
   // the rectangle, so nothing changes.
-  int block = Object(Filled(3, 3, A()));
+  int block = Object(Filled(4, 4, A()));
   EXPECT_EQ(zuDraw::DrawSmoothEdge(20, 20, block, 0, 0, 3, 3), 1);
-  EXPECT_EQ(Back(20, 20, 3, 3), Filled(3, 3, A()));
+  Grid around = Filled(5, 5, 0);
+  for (int r = 1; r < 4; ++r)
+    for (int c = 1; c < 4; ++c) around[r][c] = A();
+  EXPECT_EQ(Back(19, 19, 5, 5), around);
 
   // Only the transparent side counts: the left pixel of [0 A A] meets the
   // background on its left.

@@ -81,6 +81,24 @@ TEST_F(Moves, FlipsOfOtherTypesOrOutsideTheObjectDrawNothingWrong) {
       Back(10, 10, 8, 1),
       (Grid{{kBack, kBack, Ruler(3, 0), Ruler(2, 0), Ruler(1, 0), Ruler(0, 0), kBack, kBack}}));
   EXPECT_EQ(zuDraw::DrawFlip(0, 0, 1, 600, 0, 0, 4, 2), 0);
+  // A part of the object, mirrored both ways.
+  EXPECT_EQ(zuDraw::DrawFlip(20, 20, 3, o, 1, 1, 3, 2), 1);
+  EXPECT_EQ(Back(20, 20, 3, 1), (Grid{{Ruler(2, 1), Ruler(1, 1), kBack}}));
+  ExpectUnlocked(o);
+}
+
+TEST_F(Moves, ATableSizeLargerThanTheSurfaceReadsOnlyTheSurface) {
+  const int o = Object(RulerGrid(4, 2));
+  DrawObjectTable[o].width = 100;
+  DrawObjectTable[o].height = 50;
+  EXPECT_EQ(zuDraw::DrawFlip(3, 3, 1, o, 50, 0, 60, 2), 1);
+  EXPECT_EQ(zuDraw::DrawFlip(3, 3, 0, o, 2, 0, 10, 2), 1);
+  Grid expected = Filled(kWidth, kHeight, kBack);
+  expected[3][3] = Ruler(2, 0);
+  expected[3][4] = Ruler(3, 0);
+  expected[4][3] = Ruler(2, 1);
+  expected[4][4] = Ruler(3, 1);
+  EXPECT_EQ(WholeBack(), expected);
 }
 
 TEST_F(Moves, AFailedLockDrawsNothingAndLeavesNothingLocked) {

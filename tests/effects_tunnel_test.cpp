@@ -198,10 +198,23 @@ TEST_F(TunnelDraw, TheTextureIsReadThroughTheTableWithWrappingOffsets) {
     EXPECT_EQ(zuDraw::DrawTunnel(5, 4, c.uo, c.vo, object_), 1);
     EXPECT_EQ(WholeBack(), ExpectedAt(5, 4, c.uo, c.vo));
   }
+  ExpectUnlocked(object_);
   EXPECT_EQ(zuDraw::DrawTunnel(5, 4, kTw, kTh, object_), 1);
   const Grid whole = WholeBack();
   EXPECT_EQ(zuDraw::DrawTunnel(5, 4, 0, 0, object_), 1);
   EXPECT_EQ(WholeBack(), whole);
+}
+
+TEST_F(TunnelDraw, ATextureOfOneColumnShowsItsRows) {
+  const Grid column = {{0x0101}, {0x0202}, {0x0303}, {0x0404}};
+  const int thin = Object(column);
+  Tunnel{1, 4, 9, 7, -1, -1, -1, 0, 0, 0}.Make();
+  EXPECT_EQ(zuDraw::TunnelTextureWidth, 1);
+  EXPECT_EQ(zuDraw::DrawTunnel(5, 4, 3, 1, thin), 1);
+  ExpectUnlocked(thin);
+  for (int i = 0; i < 7; ++i)
+    for (int j = 0; j < 9; ++j)
+      EXPECT_EQ(Back(5 + j, 4 + i, 1, 1)[0][0], column[(Entry(i, j).second + 1) % 4][0]) << i << j;
 }
 
 TEST_F(TunnelDraw, TheDrawingIsClipped) {
@@ -245,7 +258,9 @@ TEST(TunnelState, StartsEmptyAndDrawsNothing) {
   ASSERT_EQ(OpenDisplay(32, 24), 1);
   zuDraw::FillRect(0, 0, 32, 24, 0x0841);
   EXPECT_EQ(zuDraw::TunnelTableWidth, 0);
+  EXPECT_EQ(zuDraw::TunnelTableHeight, 0);
   EXPECT_EQ(zuDraw::TunnelTextureWidth, 0);
+  EXPECT_EQ(zuDraw::TunnelTextureHeight, 0);
   int o = zuDraw::CreateObject(8, 8, 2);
   EXPECT_EQ(zuDraw::DrawTunnel(0, 0, 5, 5, o), 1);
   EXPECT_EQ(BackPixel(0, 0), 0x0841u);
