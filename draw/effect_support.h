@@ -77,4 +77,23 @@ enum class Placed { Hidden, Failed, Locked };
 Placed PlaceAndLock(int x, int y, int object, int left, int top, int right, int bottom,
                     EffectLocks& locks, EffectRect& full, EffectRect& visible);
 
+// The frame around draw(locks, full, visible): 1 when drawn or nothing is
+// visible, 0 when the object is unusable or a lock fails.
+template <typename Draw>
+int PlacedEffect(int x, int y, int object, int left, int top, int right, int bottom, Draw&& draw) {
+  EffectLocks locks;
+  EffectRect full, visible;
+  switch (PlaceAndLock(x, y, object, left, top, right, bottom, locks, full, visible)) {
+    case Placed::Hidden:
+      return 1;
+    case Placed::Failed:
+      return 0;
+    case Placed::Locked:
+      break;
+  }
+  draw(locks, full, visible);
+  locks.Unlock();
+  return 1;
+}
+
 }  // namespace zuDraw

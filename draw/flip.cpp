@@ -10,33 +10,24 @@
 namespace zuDraw {
 
 int DrawFlip(int x, int y, int type, int object, int left, int top, int right, int bottom) {
-  EffectLocks locks;
-  EffectRect full, v;
-  switch (PlaceAndLock(x, y, object, left, top, right, bottom, locks, full, v)) {
-    case Placed::Hidden:
-      return 1;
-    case Placed::Failed:
-      return 0;
-    case Placed::Locked:
-      break;
-  }
-  if (type >= 0 && type <= 3) {
-    const bool mirrorX = type & 1, mirrorY = type & 2;
-    // The visible part's offsets inside the whole mirrored picture.
-    const int dx = v.x - full.x, dy = v.y - full.y;
-    const int firstColumn = mirrorX ? full.left + full.w - 1 - dx : full.left + dx;
-    const int columnStep = mirrorX ? -1 : 1;
-    for (int r = 0; r < v.h; ++r) {
-      const int sourceRow = mirrorY ? full.top + full.h - 1 - (dy + r) : full.top + dy + r;
-      const std::uint16_t* s = locks.src.Row(sourceRow) + firstColumn;
-      std::uint16_t* d = locks.dst.Row(v.y + r) + v.x;
-      for (int c = 0; c < v.w; ++c, s += columnStep) {
-        if (*s != 0) d[c] = *s;
-      }
-    }
-  }
-  locks.Unlock();
-  return 1;
+  return PlacedEffect(
+      x, y, object, left, top, right, bottom,
+      [type](const EffectLocks& locks, const EffectRect& full, const EffectRect& v) {
+        if (type < 0 || type > 3) return;
+        const bool mirrorX = type & 1, mirrorY = type & 2;
+        // The visible part's offsets inside the whole mirrored picture.
+        const int dx = v.x - full.x, dy = v.y - full.y;
+        const int firstColumn = mirrorX ? full.left + full.w - 1 - dx : full.left + dx;
+        const int columnStep = mirrorX ? -1 : 1;
+        for (int r = 0; r < v.h; ++r) {
+          const int sourceRow = mirrorY ? full.top + full.h - 1 - (dy + r) : full.top + dy + r;
+          const std::uint16_t* s = locks.src.Row(sourceRow) + firstColumn;
+          std::uint16_t* d = locks.dst.Row(v.y + r) + v.x;
+          for (int c = 0; c < v.w; ++c, s += columnStep) {
+            if (*s != 0) d[c] = *s;
+          }
+        }
+      });
 }
 
 int DrawSmear(int x, int y, int type, std::uint16_t edge, int object, int left, int top, int right,
@@ -66,25 +57,12 @@ int DrawSmear(int x, int y, int type, std::uint16_t edge, int object, int left, 
     p = src.Row(sr)[sc];
     return true;
   };
-  auto column = [&](int c) {
-    switch (type) {
-      case 0:
-        return std::min<int>(c, edge);
-      case 1:
-        return std::max<int>(c, edge);
-      default:
-        return c;
-    }
-  };
-  auto row = [&](int r) {
-    switch (type) {
-      case 2:
-        return std::min<int>(r, edge);
-      case 3:
-        return std::max<int>(r, edge);
-      default:
-        return r;
-    }
+  // The smeared index: up to the edge for the type that smears towards the
+  // end, from the edge for the one that smears towards the start.
+  auto smeared = [&](int i, int towardsEnd, int towardsStart) {
+    if (type == towardsEnd) return std::min<int>(i, edge);
+    if (type == towardsStart) return std::max<int>(i, edge);
+    return i;
   };
   if (type >= 0 && type <= 3) {
     std::uint16_t p = 0;
@@ -98,7 +76,7 @@ int DrawSmear(int x, int y, int type, std::uint16_t edge, int object, int left, 
     for (int r = 0; r < v.h; ++r) {
       std::uint16_t* d = dst.Row(v.y + r) + v.x;
       for (int c = 0; c < v.w; ++c)
-        if (at(column(c), row(r), p) && p != 0) d[c] = p;
+        if (at(smeared(c, 0, 1), smeared(r, 2, 3), p) && p != 0) d[c] = p;
       // Towards the left: the screen left of the drawing shows the edge
       // column, whatever ClipRect says.
       if (type == 1 && at(edge, r, p)) std::fill(dst.Row(v.y + r), d, p);
@@ -131,40 +109,34 @@ int DrawRippleSurface(int x, int y, int amplitude, int frequency, int step, floa
                       float shear, int object, int left, int top, int right, int bottom) {
   // No sampling step, or no rectangle to spread the wave over.
   if (step < 1 || right == left || bottom == top) return 1;
-  EffectLocks locks;
-  EffectRect full, v;
-  switch (PlaceAndLock(x, y, object, left, top, right, bottom, locks, full, v)) {
-    case Placed::Hidden:
-      return 1;
-    case Placed::Failed:
-      return 0;
-    case Placed::Locked:
-      break;
-  }
-  // The wave's span runs from the clipped corner to the given right and
-  // bottom edges.
-  const float du = 2.0f / static_cast<float>(full.left + full.w - v.left);
-  const float dv = 2.0f / static_cast<float>(full.top + full.h - v.top);
-  const RECT clip = ClipOnSurface(locks.dst.width, locks.dst.height);
-  for (int r = 0; r < v.h; r += step) {
-    const float vv = dv * static_cast<float>(r) - 1.0f;
-    const std::uint16_t* s = locks.src.Row(v.top + r) + v.left;
-    for (int c = 0; c < v.w; c += step) {
-      const float u = du * static_cast<float>(c) - 1.0f;
-      const double k =
-          std::cos(std::sqrt(static_cast<double>(u) * u + static_cast<double>(vv) * vv) *
-                   frequency) *
-          std::exp(static_cast<double>(vv) * vv - static_cast<double>(u) * u);
-      const float height = static_cast<float>((k + 1) * amplitude / 2 + r);
-      const int px =
-          v.x + TruncToInt((static_cast<float>(c) + static_cast<float>(r) * shear) * scale);
-      const int py = v.y + TruncToInt(height * scale);
-      if (px >= clip.left && px < clip.right && py >= clip.top && py < clip.bottom)
-        locks.dst.Row(py)[px] = s[c];
-    }
-  }
-  locks.Unlock();
-  return 1;
+  return PlacedEffect(
+      x, y, object, left, top, right, bottom,
+      [&](const EffectLocks& locks, const EffectRect& full, const EffectRect& v) {
+        if (v.w == 0 || v.h == 0) return;
+        // The wave's span runs from the clipped corner to the given right and
+        // bottom edges.
+        const float du = 2.0f / static_cast<float>(full.left + full.w - v.left);
+        const float dv = 2.0f / static_cast<float>(full.top + full.h - v.top);
+        const RECT clip = ClipOnSurface(locks.dst.width, locks.dst.height);
+        for (int r = 0; r < v.h; r += step) {
+          const float vv = dv * static_cast<float>(r) - 1.0f;
+          const std::uint16_t* s = locks.src.Row(v.top + r) + v.left;
+          for (int c = 0; c < v.w; c += step) {
+            const float u = du * static_cast<float>(c) - 1.0f;
+            const double k =
+                std::cos(std::sqrt(static_cast<double>(u) * u + static_cast<double>(vv) * vv) *
+                         frequency) *
+                std::exp(static_cast<double>(vv) * vv - static_cast<double>(u) * u);
+            const float height = static_cast<float>((k + 1) * amplitude / 2 + r);
+            const long long px =
+                v.x + static_cast<long long>(TruncToInt(
+                          (static_cast<float>(c) + static_cast<float>(r) * shear) * scale));
+            const long long py = v.y + static_cast<long long>(TruncToInt(height * scale));
+            if (px >= clip.left && px < clip.right && py >= clip.top && py < clip.bottom)
+              locks.dst.Row(static_cast<int>(py))[px] = s[c];
+          }
+        }
+      });
 }
 
 }  // namespace zuDraw

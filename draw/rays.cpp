@@ -16,21 +16,9 @@ constexpr int kRaySteps = 31;
 // nothing.
 int Shifted(int value, unsigned shift) { return shift >= 5 ? 0 : value >> shift; }
 
-}  // namespace
-
-int DrawLightRays(int x, int y, std::uint16_t redShift, std::uint16_t greenShift,
-                  std::uint16_t blueShift, int directions, int drawSource, int object, int left,
-                  int top, int right, int bottom) {
-  EffectLocks locks;
-  EffectRect full, v;
-  switch (PlaceAndLock(x, y, object, left, top, right, bottom, locks, full, v)) {
-    case Placed::Hidden:
-      return 1;
-    case Placed::Failed:
-      return 0;
-    case Placed::Locked:
-      break;
-  }
+// The rays of every lit pixel of the visible rectangle v.
+void Rays(const EffectLocks& locks, const EffectRect& v, unsigned redShift, unsigned greenShift,
+          unsigned blueShift, int directions, int drawSource) {
   const RECT clip = ClipOnSurface(locks.dst.width, locks.dst.height);
   const unsigned flags = static_cast<unsigned>(directions) & 0xFFFF;
   const Pack5 pack;
@@ -80,8 +68,17 @@ int DrawLightRays(int x, int y, std::uint16_t redShift, std::uint16_t greenShift
       }
     }
   }
-  locks.Unlock();
-  return 1;
+}
+
+}  // namespace
+
+int DrawLightRays(int x, int y, std::uint16_t redShift, std::uint16_t greenShift,
+                  std::uint16_t blueShift, int directions, int drawSource, int object, int left,
+                  int top, int right, int bottom) {
+  return PlacedEffect(x, y, object, left, top, right, bottom,
+                      [&](const EffectLocks& locks, const EffectRect&, const EffectRect& v) {
+                        Rays(locks, v, redShift, greenShift, blueShift, directions, drawSource);
+                      });
 }
 
 }  // namespace zuDraw

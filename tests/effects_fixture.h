@@ -19,6 +19,12 @@ inline Grid Filled(int columns, int rows, std::uint16_t v) {
               std::vector<std::uint16_t>(static_cast<std::size_t>(columns), v));
 }
 
+// A 5-6-5 pixel from 5-bit channels, and a grey one.
+inline std::uint16_t P(int r, int g, int b) {
+  return static_cast<std::uint16_t>((r << 11) | (g << 6) | b);
+}
+inline std::uint16_t Grey(int v) { return P(v, v, v); }
+
 inline void WriteGrid(IDirectDrawSurface* surface, int x, int y, const Grid& g) {
   DDSURFACEDESC desc{};
   desc.dwSize = sizeof desc;

@@ -10,12 +10,6 @@
 
 namespace {
 
-// 5-6-5 from 5-bit channels.
-std::uint16_t P(int r, int g, int b) {
-  return static_cast<std::uint16_t>((r << 11) | (g << 6) | b);
-}
-std::uint16_t Grey(int v) { return P(v, v, v); }
-
 class Filters : public EffectTest {
  protected:
   void SetUp() override {
