@@ -52,9 +52,9 @@ int DrawSmear(int x, int y, int type, std::uint16_t edge, int object, int left, 
   // A source position outside the object gives nothing: the pixel that it
   // would have set keeps its colour.
   auto at = [&](int c, int r, std::uint16_t& p) {
-    const int sc = v.left + c, sr = v.top + r;
+    const long long sc = static_cast<long long>(v.left) + c, sr = static_cast<long long>(v.top) + r;
     if (sc < 0 || sr < 0 || sc >= src.width || sr >= src.height) return false;
-    p = src.Row(sr)[sc];
+    p = src.Row(static_cast<int>(sr))[sc];
     return true;
   };
   // The smeared index: up to the edge for the type that smears towards the
@@ -95,11 +95,11 @@ int DrawDisplace(int x, int y, float strength, int object, int left, int top, in
         for (int r = 0; r < h; ++r, s += ss, d += ds) {
           for (int c = 0; c < w; ++c) {
             if (s[c] == 0) continue;
-            int shift = ChannelSplitTable[s[c]][0] - level;
+            long long shift = ChannelSplitTable[s[c]][0] - static_cast<long long>(level);
             if (shift < 0 || shift >= h - r) shift = 0;
             // The rows below are not written yet: this copies
             // what was there before the call.
-            d[c] = d[c + static_cast<std::ptrdiff_t>(shift) * ds];
+            d[c] = d[c + shift * ds];
           }
         }
       });

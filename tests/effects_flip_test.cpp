@@ -229,12 +229,14 @@ TEST_F(Moves, DisplacementPullsColourFromBelowByTheRedChannel) {
     int pulled0, pulled1, pulled1At5;  // the rows the three marked pixels show
   };
   const Case cases[] = {
-      {0, 40, 0, 0, 5},      {1, 40, 31, 20, 25},
-      {1, 31, 0, 20, 25},     // fewer than 32 rows: the red-31 pixel stays
-      {1, 25, 0, 20, 5},      // from row 5, 20 rows to the rectangle's end
-      {1, 21, 0, 20, 5},      // row 0 reaches the rectangle's last row
-      {2, 40, 0, 0, 5},       // level -31: every pull goes past the rectangle
-      {0.5f, 40, 16, 5, 10},  // level 15: 31 - 15 and 20 - 15
+      {0, 40, 0, 0, 5},
+      {1, 40, 31, 20, 25},
+      {1, 31, 0, 20, 25},            // fewer than 32 rows: the red-31 pixel stays
+      {1, 25, 0, 20, 5},             // from row 5, 20 rows to the rectangle's end
+      {1, 21, 0, 20, 5},             // row 0 reaches the rectangle's last row
+      {2, 40, 0, 0, 5},              // level -31: every pull goes past the rectangle
+      {std::nanf(""), 40, 0, 0, 5},  // no strength: nothing moves
+      {0.5f, 40, 16, 5, 10},         // level 15: 31 - 15 and 20 - 15
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.strength << " " << c.height);
