@@ -85,6 +85,11 @@ TEST_F(Moves, FlipsOfOtherTypesOrOutsideTheObjectDrawNothingWrong) {
   EXPECT_EQ(zuDraw::DrawFlip(20, 20, 3, o, 1, 1, 3, 2), 1);
   EXPECT_EQ(Back(20, 20, 3, 1), (Grid{{Ruler(2, 1), Ruler(1, 1), kBack}}));
   ExpectUnlocked(o);
+  const int tall = Object(RulerGrid(4, 4));
+  EXPECT_EQ(zuDraw::DrawFlip(30, 30, 2, tall, 0, 1, 4, 3), 1);
+  EXPECT_EQ(Back(30, 30, 4, 3), (Grid{{Ruler(0, 2), Ruler(1, 2), Ruler(2, 2), Ruler(3, 2)},
+                                      {Ruler(0, 1), Ruler(1, 1), Ruler(2, 1), Ruler(3, 1)},
+                                      {kBack, kBack, kBack, kBack}}));
 }
 
 TEST_F(Moves, ATableSizeLargerThanTheSurfaceReadsOnlyTheSurface) {
@@ -256,6 +261,12 @@ TEST_F(Moves, RippleSurfaceWithoutAWaveIsAnOpaqueCopy) {
   const int o = Object(picture);
   EXPECT_EQ(zuDraw::DrawRippleSurface(7, 9, 0, 3, 1, 1.0f, 0.0f, o, 0, 0, 5, 4), 1);
   EXPECT_EQ(Back(7, 9, 5, 4), picture);
+  // One row, in the screen's corner.
+  EXPECT_EQ(zuDraw::DrawRippleSurface(0, 0, 0, 3, 1, 1.0f, 0.0f, o, 0, 2, 5, 3), 1);
+  EXPECT_EQ(Back(0, 0, 5, 1), Grid{picture[2]});
+  // One column.
+  EXPECT_EQ(zuDraw::DrawRippleSurface(30, 9, 0, 3, 1, 1.0f, 0.0f, o, 4, 0, 5, 4), 1);
+  EXPECT_EQ(Back(30, 9, 1, 4), (Grid{{Ruler(4, 0)}, {Ruler(4, 1)}, {Ruler(4, 2)}, {Ruler(4, 3)}}));
 
   // Every second sample.
   Clear();
@@ -280,16 +291,19 @@ TEST_F(Moves, RippleSurfaceLiftsSamplesByTheWave) {
   EXPECT_EQ(Back(10, 10, 2, 8), expected);
 
   // Scale 2 and shear 1: columns (c + r) x 2, rows trunc(height x 2); the
-  // sample at row 14 falls outside ClipRect.
+  // samples at row 14 and at column 4 fall outside ClipRect.
   Clear();
-  zuDraw::SetClipRect(0, 0, kWidth, 24);
+  zuDraw::SetClipRect(0, 0, 14, 24);
   EXPECT_EQ(zuDraw::DrawRippleSurface(10, 10, 4, 0, 1, 2.0f, 1.0f, o, 0, 0, 2, 2), 1);
-  expected = Filled(5, 14, kBack);
-  expected[8][0] = Ruler(0, 0);
-  expected[7][2] = Ruler(0, 1);
-  expected[10][4] = Ruler(1, 1);
-  EXPECT_EQ(Back(10, 10, 5, 14), expected);
-  EXPECT_EQ(WholeBack()[24][12], kBack);
+  expected = Filled(kWidth, kHeight, kBack);
+  expected[18][10] = Ruler(0, 0);
+  expected[17][12] = Ruler(0, 1);
+  EXPECT_EQ(WholeBack(), expected);
+  Clear();
+  zuDraw::SetClipRect(0, 0, kWidth, kHeight);
+  EXPECT_EQ(zuDraw::DrawRippleSurface(10, 10, 4, 0, 1, 2.0f, 1.0f, o, 0, 0, 2, 2), 1);
+  EXPECT_EQ(Back(12, 24, 1, 1)[0][0], Ruler(1, 0));
+  EXPECT_EQ(Back(14, 20, 1, 1)[0][0], Ruler(1, 1));
 
   // The frequency bends the surface: cos(sqrt(2)) at the first sample.
   Clear();

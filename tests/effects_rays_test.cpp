@@ -132,7 +132,9 @@ TEST_F(Rays, RaysStayInsideClipRect) {
   PaintBack(0, 0, Filled(kWidth, kHeight, outside));
   // Lit pixels on the first and last visible rows and columns, and one
   // hanging over the top.
-  const int o = Object({{0xFFFF, 0, 0xFFFF}, {0, 0, 0}, {0xFFFF, 0, 0xFFFF}});
+  // The object goes on to the right, lit, past the rectangle drawn.
+  const std::uint16_t w = 0xFFFF;
+  const int o = Object({{w, 0, w, w, w}, {0, 0, 0, w, w}, {w, 0, w, w, w}});
   ASSERT_EQ(zuDraw::DrawLightRays(10, 8, 0, 0, 0, kAll, 1, o, 0, 0, 3, 3), 1);
   ASSERT_EQ(zuDraw::DrawLightRays(27, 17, 0, 0, 0, kAll, 1, o, 0, 0, 3, 3), 1);
   ASSERT_EQ(zuDraw::DrawLightRays(20, 6, 0, 0, 0, kAll, 1, o, 0, 0, 3, 3), 1);
