@@ -108,6 +108,21 @@ __attribute__((target("avx2"))) int TunnelRowWide(const TunnelEntry* e, int n, s
 }
 #endif
 
+// The pixels at the start of a row that the wide loop can draw: none without
+// AVX2. The gathered reads need a second texel in the row, and offsets that
+// fit 32 bits.
+int TunnelRowFast([[maybe_unused]] const TunnelEntry* e, [[maybe_unused]] int n,
+                  [[maybe_unused]] std::uint16_t* d,
+                  [[maybe_unused]] const LockedSurface16& texture, [[maybe_unused]] int tw,
+                  [[maybe_unused]] int th, [[maybe_unused]] int uo, [[maybe_unused]] int vo) {
+#if defined(__x86_64__)
+  static const bool wide = __builtin_cpu_supports("avx2");
+  if (wide && texture.width >= 2 && texture.stride <= 65536)
+    return TunnelRowWide(e, n, d, texture.pixels, texture.stride, tw, th, uo, vo);
+#endif
+  return 0;
+}
+
 }  // namespace
 
 void MakeTunnel(int textureWidth, int textureHeight, int tableWidth, int tableHeight, int centreX,
@@ -200,22 +215,10 @@ int DrawTunnel(int x, int y, int uOffset, int vOffset, int object) {
     // Offsets taken modulo the texture, never negative; then each sum wraps
     // at most once.
     const int uo = Wrap(uOffset, tw), vo = Wrap(vOffset, th);
-#if defined(__x86_64__)
-    static const bool wide = __builtin_cpu_supports("avx2");
-#else
-    constexpr bool wide = false;
-#endif
     for (int i = firstRow; i < endRow; ++i) {
       const TunnelEntry* e = TunnelTable + static_cast<std::ptrdiff_t>(i) * width + firstColumn;
       std::uint16_t* d = locks.dst.Row(y + i) + (x + firstColumn);
-      int j = 0;
-#if defined(__x86_64__)
-      // The gathered reads need a second texel in the row, and offsets that
-      // fit 32 bits.
-      if (wide && texture.width >= 2 && texture.stride <= 65536)
-        j = TunnelRowWide(e, endColumn - firstColumn, d, texture.pixels, texture.stride, tw, th, uo,
-                          vo);
-#endif
+      int j = TunnelRowFast(e, endColumn - firstColumn, d, texture, tw, th, uo, vo);
       for (; j < endColumn - firstColumn; ++j) {
         int u = e[j].u + uo;
         if (u >= tw) u -= tw;
