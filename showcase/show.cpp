@@ -1,0 +1,228 @@
+// The showcase program: start-up, the page list and what every page shares
+// (its keys, its caption, the frame rate, the screen capture).
+#include "showcase/show.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "draw/zuDraw.h"
+#include "sound/zuSound.h"
+#include "system/zuSystem.h"
+#include "text/zuFont.h"
+
+const char AppCaption[49] = "zushow（フレームワーク見本帳）";
+
+int DayImage = 0, NightImage = 0, PhotoImage = 0, SpriteImage = 0, TextureImage = 0;
+int BellSound = -1, DrumSound = -1, HumSound = -1;
+
+namespace {
+
+const char* const kTitles[kPageCount] = {
+    "画面切替：12種類とタイル模様",
+    "ワイプ：9種類",
+    "重ね合わせページ",
+    "ブリット：抜き色・不透明・拡大縮小",
+    "塗りつぶしと半透明の影",
+    "GDI：線・斜線の多角形・ベジェ曲線・反転",
+    "文字：標準明朝・標準ゴシック・欧文書体・枠内",
+    "半透明：50%・不透明度・色ごと・グラデーション",
+    "クロスフェード：段階・色ごと・グラデーション",
+    "加算と減算、暗くする",
+    "回転と拡大、タイル",
+    "ラスター：波・スクロール・ブラインド・揺れ・ドラム",
+    "色の変換：チャンネル・明るさ・グレー・ぼかし",
+    "反転・引き伸ばし・ずらし・波紋",
+    "光線",
+    "トンネル",
+    "全画面フィルタ：立ち上り・ぼかし・フェード",
+    "全画面フィルタ：拡大・円モザイク・ノイズ",
+    "効果音：コピー・エコー・パンと音量",
+    "周波数とパンの掃引",
+    "ジョイスティック",
+    "便利な関数：日付・時刻・ディスク・メモリ・版",
+};
+
+// The first page of each number key's group (1 to 9).
+const int kGroupStart[9] = {kPageTransitions, kPageBlits,   kPagePlainText,
+                            kPageBlend,       kPageRaster,  kPageTunnel,
+                            kPageSound,       kPageJoystick, kPageUtility};
+
+char ParamsText[256] = "";
+bool PlainCaptionThisFrame = false;
+int CaptureCount = 0;
+char CaptureNote[64] = "";
+float CaptureNoteTime = 0;
+// Arrow readings, kept from frame to frame as GetKey wants.
+int LeftReading = 0, RightReading = 0;
+
+void DrawCaption(const char* title, const char* params) {
+  zuFont::BeginText(1, 22, 0, 1, 0, 0);
+  zuFont::SetTextColors(RGB(24, 24, 48), 0, 1);
+  zuFont::PutText(18, 22, title);
+  zuFont::SetTextColors(RGB(255, 250, 220), 0, 1);
+  zuFont::PutText(16, 20, title);
+  zuFont::EndText();
+  zuFont::BeginText(1, 16, 0, 0, 0, 0);
+  zuFont::SetTextColors(RGB(24, 24, 48), 0, 1);
+  zuFont::PutText(17, 49, params);
+  zuFont::SetTextColors(RGB(200, 240, 255), 0, 1);
+  zuFont::PutText(16, 48, params);
+  zuFont::EndText();
+}
+
+void DrawHelp() {
+  char line[160];
+  std::snprintf(line, sizeof line,
+                " %d / %d   PageUp・PageDown・1〜9: ページ   ←→: 値   Space: 再生   F12: 画面保存   Esc: 終了 ",
+                CurrentScene, static_cast<int>(kPageCount));
+  zuFont::PutDebugText(0, 586, line);
+  if (CaptureNoteTime > 0) {
+    zuFont::PutDebugText(560, 0, CaptureNote);
+    CaptureNoteTime -= FrameTime;
+  }
+}
+
+void SaveCapture() {
+  char name[32];
+  std::snprintf(name, sizeof name, "capture%03d.bmp", ++CaptureCount);
+  if (zuDraw::SaveScreenBmp(name, ScreenWidth, ScreenHeight))
+    std::snprintf(CaptureNote, sizeof CaptureNote, " 保存しました：%s ", name);
+  else
+    std::snprintf(CaptureNote, sizeof CaptureNote, " %s を保存できません ", name);
+  CaptureNoteTime = 3;
+}
+
+void GoTo(int page) {
+  if (page < 1) page = kPageCount;
+  if (page > kPageCount) page = 1;
+  if (page == CurrentScene) return;
+  show::LeaveSoundPages();
+  show::LeavePresentation();
+  CurrentScene = page;
+}
+
+// The page keys, after the page's frame: a new page starts with the next frame.
+void HandlePageKeys() {
+  switch (show::Key) {
+    case VK_NEXT: GoTo(CurrentScene + 1); break;
+    case VK_PRIOR: GoTo(CurrentScene - 1); break;
+    case VK_F12: SaveCapture(); break;
+    default:
+      if (show::Key >= '1' && show::Key <= '9') GoTo(kGroupStart[show::Key - '1']);
+      break;
+  }
+}
+
+}  // namespace
+
+namespace show {
+
+int Key = 0;
+float PageTime = 0;
+
+bool Entered() { return SceneChanged == 1; }
+
+bool ArrowStep(int* value, int lo, int hi) {
+  int old = *value;
+  if (LeftReading == 1) *value = *value <= lo ? hi : *value - 1;
+  if (RightReading == 1) *value = *value >= hi ? lo : *value + 1;
+  return *value != old;
+}
+
+void ArrowSlide(float* value, float lo, float hi, float rate) {
+  if (LeftReading & 1) *value -= rate * FrameTime;
+  if (RightReading & 1) *value += rate * FrameTime;
+  if (*value < lo) *value = lo;
+  if (*value > hi) *value = hi;
+}
+
+bool Replay() { return Key == VK_SPACE; }
+
+void Params(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(ParamsText, sizeof ParamsText, format, args);
+  va_end(args);
+}
+
+void Label(int x, int y, const char* text) {
+  zuFont::BeginText(1, 14, 0, 0, 0, 0);
+  zuFont::SetTextColors(RGB(16, 16, 16), 0, 1);
+  zuFont::PutText(x + 1, y + 1, text);
+  zuFont::SetTextColors(RGB(255, 255, 255), 0, 1);
+  zuFont::PutText(x, y, text);
+  zuFont::EndText();
+}
+
+void PlainCaption() { PlainCaptionThisFrame = true; }
+
+unsigned Pixel16(int red, int green, int blue) {
+  const PixelFormatRecord& f = PixelFormat;
+  return (static_cast<unsigned>(red) * f.redMax / 255 << f.redShift) |
+         (static_cast<unsigned>(green) * f.greenMax / 255 << f.greenShift) |
+         (static_cast<unsigned>(blue) * f.blueMax / 255 << f.blueShift);
+}
+
+void EndFrame() {
+  DrawCaption(kTitles[CurrentScene - 1], ParamsText);
+  zuFont::ShowFps();
+  DrawHelp();
+  zuDraw::Present();
+  PlainCaptionThisFrame = false;
+}
+
+}  // namespace show
+
+int GameInit() {
+  zuDraw::Screen(800, 600, 1);
+  DayImage = zuDraw::LoadObject("bmp\\day.bmp", 2);
+  NightImage = zuDraw::LoadObject("bmp\\night.bmp", 2);
+  PhotoImage = zuDraw::LoadObject("bmp\\photo.bmp", 2);
+  SpriteImage = zuDraw::LoadObject("bmp\\sprites.bmp", 2);
+  TextureImage = zuDraw::LoadObject("bmp\\texture.bmp", 2);
+  zuDraw::LoadTransitionPattern("bmp\\pattern.bmp");
+  zuDraw::LoadOverlayPage("bmp\\page.bmp", "bmp\\tile.bmp", 1800);
+  BellSound = zuSound::LoadObject("se\\bell.wav", 4);
+  DrumSound = zuSound::LoadObject("se\\drum.wav", 4);
+  HumSound = zuSound::LoadObject("se\\hum.wav", 1);
+  CurrentScene = kPageTransitions;
+  PreviousScene = 0;
+  return 1;
+}
+
+void GameSceneFrame(int scene) {
+  // Page keys are events: the last key pressed, taken once.
+  show::Key = PressedKey;
+  PressedKey = 0;
+  zuSystem::GetKey(VK_LEFT, &LeftReading);
+  zuSystem::GetKey(VK_RIGHT, &RightReading);
+  show::PageTime = show::Entered() ? 0 : show::PageTime + FrameTime;
+  show::Params("%s", "");
+  switch (scene) {
+    case kPageTransitions: show::TransitionsFrame(); break;
+    case kPageWipes: show::WipesFrame(); break;
+    case kPageOverlay: show::OverlayFrame(); break;
+    case kPageBlits: show::BlitsFrame(); break;
+    case kPageFills: show::FillsFrame(); break;
+    case kPageShapes: show::ShapesFrame(); break;
+    case kPagePlainText: show::PlainTextFrame(); break;
+    case kPageBlend: show::BlendFrame(); break;
+    case kPageCrossFade: show::CrossFadeFrame(); break;
+    case kPageAddSub: show::AddSubFrame(); break;
+    case kPageRotate: show::RotateFrame(); break;
+    case kPageRaster: show::RasterFrame(); break;
+    case kPageColor: show::ColorFrame(); break;
+    case kPageFlip: show::FlipFrame(); break;
+    case kPageRays: show::RaysFrame(); break;
+    case kPageTunnel: show::TunnelFrame(); break;
+    case kPageFiltersRise: show::FiltersRiseFrame(); break;
+    case kPageFiltersZoom: show::FiltersZoomFrame(); break;
+    case kPageSound: show::SoundFrame(); break;
+    case kPageSweep: show::SweepFrame(); break;
+    case kPageJoystick: show::JoystickFrame(); break;
+    case kPageUtility: show::UtilityFrame(); break;
+    default: break;
+  }
+  HandlePageKeys();
+}
