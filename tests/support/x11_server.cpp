@@ -121,7 +121,9 @@ XServer::Wm XServer::StartWindowManager() {
   return mapped ? Wm::Ready : Wm::NotReady;
 }
 
-void XServer::Key(Window w, KeySym key) const {
+void XServer::Key(Window w, KeySym key) const { HoldKey(w, key, 0); }
+
+void XServer::HoldKey(Window w, KeySym key, int holdMs) const {
   // Focus moves only when it must, so that a key brings no change of focus
   // with it.
   Window focus = 0;
@@ -136,6 +138,10 @@ void XServer::Key(Window w, KeySym key) const {
   e.xkey.same_screen = True;
   e.xkey.type = KeyPress;
   XSendEvent(display, w, True, KeyPressMask, &e);
+  if (holdMs > 0) {
+    XFlush(display);
+    SleepMs(holdMs);
+  }
   e.xkey.type = KeyRelease;
   XSendEvent(display, w, True, KeyReleaseMask, &e);
   XFlush(display);
@@ -172,6 +178,18 @@ std::uint32_t XServer::Pixel(Window w, int x, int y) const {
   std::uint32_t p = static_cast<std::uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
   XDestroyImage(image);
   return p;
+}
+
+std::vector<std::uint32_t> XServer::Picture(Window w, int width, int height) const {
+  std::vector<std::uint32_t> pixels;
+  XImage* image = XGetImage(display, w, 0, 0, width, height, AllPlanes, ZPixmap);
+  if (!image) return pixels;
+  pixels.reserve(static_cast<std::size_t>(width) * height);
+  for (int j = 0; j < height; ++j)
+    for (int i = 0; i < width; ++i)
+      pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, i, j)) & 0xFFFFFF);
+  XDestroyImage(image);
+  return pixels;
 }
 
 bool XServer::WaitForPixel(Window w, int x, int y, std::uint32_t rgb, int tolerance, int limitMs) const {

@@ -39,6 +39,8 @@ class XServer {
   bool Size(Window w, int& width, int& height) const;
 
   void Key(Window w, KeySym key) const;
+  // Holds the key down for that long, as a person's press is.
+  void HoldKey(Window w, KeySym key, int holdMs) const;
   void MovePointer(Window w, int x, int y) const;
   // Whether the pointer's cursor, where it is now, shows nothing; waits up
   // to the limit for it to be as wanted, and says whether it is.
@@ -53,6 +55,8 @@ class XServer {
   // Pixels as 0xRRGGBB.
   static bool Near(std::uint32_t a, std::uint32_t b, int tolerance);
   std::uint32_t Pixel(Window w, int x, int y) const;
+  // The rectangle from the window's corner, row by row (empty if unread).
+  std::vector<std::uint32_t> Picture(Window w, int width, int height) const;
   // Waits until the window shows that pixel (within a tolerance per channel).
   bool WaitForPixel(Window w, int x, int y, std::uint32_t rgb, int tolerance, int limitMs) const;
   // How many pixels of the rectangle are near each of the colours, and (last)
