@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_display.h"
 #include "draw/zuDraw.h"
 #include "game/block.h"
 #include "peer_scene.h"
@@ -25,37 +26,8 @@ namespace {
 using bench::H;
 using bench::W;
 
-host::TestHost& Host() {
-  static host::TestHost* testHost = [] {
-    auto* h = new host::TestHost;
-    static char root[] = "/tmp/zu-bench-XXXXXX";
-    if (!mkdtemp(root)) std::abort();
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(root, ignored);
-    });
-    plat::Settings& s = plat::CurrentSettings();
-    // The game finds its pictures in bmp\ beside the executable.
-    s.moduleFile = std::string(ZU_GAME_DATA) + "/mokumokubako";
-    s.windowsFolder = root;
-    s.runtimeFolder = root;
-    CreateProgramWindow();
-    return h;
-  }();
-  return *testHost;
-}
-
-// Brings the windowed display up at the given desktop depth, unless it is
-// already there.
-bool OpenAt(int bits) {
-  Host();
-  if (DirectDraw && DisplayBits == bits) return true;
-  zuDraw::ReleaseScreen();
-  Host().DisplaySettings().desktopBits = bits;
-  if (!zuDraw::Screen(W, H, 1)) return false;
-  zuDraw::SetWaitVBlank(0);
-  return true;
-}
+using bench::Host;
+using bench::OpenAt;
 
 // Paints an object's surface with one of the baseline's pictures.
 template <typename Paint>

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "draw/zuDraw.h"
 #include "system/zuSystem.h"
@@ -298,43 +299,84 @@ struct Channels {
 template <int Bytes>
 void Average(const Channels<Bytes>& ch, const Locked& src, const Locked& dst, const Locked& back,
              int dx, int dy, int sl, int st, int W, int H) {
+  using C = Channels<Bytes>;
   const int x0 = std::max(sl, 0);
   const int x1 = std::min(sl + 2 * W, src.width);
   const int y0 = std::max(st, 0);
   const int y1 = std::min(st + 2 * H, src.height);
+  if (x0 >= x1) return;
   const std::uint32_t M = ch.max;
+  // A pixel spread into 16-bit fields: red, green, blue, and 1 when it is
+  // not black. Nine of them add up without carries.
+  auto spread = [&](std::uint32_t p) -> std::uint64_t {
+    return ((p >> ch.shift[0]) & M) | (static_cast<std::uint64_t>((p >> ch.shift[1]) & M) << 16) |
+           (static_cast<std::uint64_t>((p >> ch.shift[2]) & M) << 32) |
+           (static_cast<std::uint64_t>(p != 0) << 48);
+  };
+  // Rows of a block outside the source region read as this black row.
+  static std::vector<std::uint8_t> black;
+  black.assign(static_cast<std::size_t>(x1) * Bytes, 0);
+  // The sums of each source column over the block's rows; two columns each
+  // side stay 0, for the blocks at the edges.
+  static std::vector<std::uint64_t> columns;
+  columns.assign(static_cast<std::size_t>(x1 - x0) + 4, 0);
+  std::uint64_t* column = columns.data() + 2 - x0;
   for (int j = 0; j < H; ++j) {
     const int centreY = st + 2 * j;
     const std::uint8_t* rows[3];
-    int rowCount = 0;
-    for (int y = centreY - 1; y <= centreY + 1; ++y)
-      if (y >= y0 && y < y1) rows[rowCount++] = src.Row(y);
-    if (rowCount == 0) continue;
+    bool inside = false;
+    for (int r = 0; r < 3; ++r) {
+      const int y = centreY - 1 + r;
+      rows[r] = y >= y0 && y < y1 ? src.Row(y) : black.data();
+      inside = inside || rows[r] != black.data();
+    }
+    if (!inside) continue;
+    // Empty stretches of eight columns are passed over on their bits alone.
+    bool any = false;
+    for (int x = x0; x < x1; x += 8) {
+      const int end = std::min(x + 8, x1);
+      // Eight pixels are Bytes 64-bit words.
+      std::uint64_t bits = 0;
+      if (end - x == 8) {
+        for (const std::uint8_t* row : rows)
+          for (int w = 0; w < Bytes; ++w) {
+            std::uint64_t word;
+            std::memcpy(&word, row + static_cast<std::ptrdiff_t>(x) * Bytes + 8 * w, 8);
+            bits |= word;
+          }
+      } else {
+        for (int c = x; c < end; ++c)
+          bits |= C::Read(rows[0], c) | C::Read(rows[1], c) | C::Read(rows[2], c);
+      }
+      if (bits == 0) {
+        for (int c = x; c < end; ++c) column[c] = 0;
+        continue;
+      }
+      any = true;
+      for (int c = x; c < end; ++c)
+        column[c] = spread(C::Read(rows[0], c)) + spread(C::Read(rows[1], c)) +
+                    spread(C::Read(rows[2], c));
+    }
+    if (!any) continue;
     const std::uint8_t* under = back.Row(dy + j);
     std::uint8_t* out = dst.Row(dy + j);
-    for (int i = 0; i < W; ++i) {
+    // Output columns whose block reaches into [x0, x1): centres from x0 - 1
+    // to x1.
+    const int iFirst = std::max(0, (x0 - sl) / 2);
+    const int iLast = std::min(W, (x1 - sl) / 2 + 1);
+    for (int i = iFirst; i < iLast; ++i) {
       const int centreX = sl + 2 * i;
-      const int from = std::max(centreX - 1, x0);
-      const int to = std::min(centreX + 2, x1);
-      std::uint32_t sum[3] = {0, 0, 0};
-      int n = 0;
-      for (int r = 0; r < rowCount; ++r) {
-        for (int x = from; x < to; ++x) {
-          const std::uint32_t p = Channels<Bytes>::Read(rows[r], x);
-          if (p == 0) continue;
-          ++n;
-          for (int k = 0; k < 3; ++k) sum[k] += (p >> ch.shift[k]) & M;
-        }
-      }
+      const std::uint64_t block = column[centreX - 1] + column[centreX] + column[centreX + 1];
+      const auto n = static_cast<std::uint32_t>(block >> 48);
       if (n == 0) continue;
-      const std::uint32_t b = Channels<Bytes>::Read(under, dx + i);
+      const std::uint32_t b = C::Read(under, dx + i);
       std::uint32_t v = 0;
       for (int k = 0; k < 3; ++k) {
-        std::uint32_t s = sum[k] + M;
-        if (n < 8) s += ((b >> ch.shift[k]) & M) * static_cast<std::uint32_t>(8 - n);
+        std::uint32_t s = static_cast<std::uint32_t>((block >> (16 * k)) & 0xFFFF) + M;
+        if (n < 8) s += ((b >> ch.shift[k]) & M) * (8 - n);
         v |= std::min(s / 8, M) << ch.shift[k];
       }
-      Channels<Bytes>::Write(out, dx + i, v);
+      C::Write(out, dx + i, v);
     }
   }
 }
