@@ -111,6 +111,21 @@ TEST_F(Decorated, TheLineHeightOnlyGrowsWithinACall) {
   EXPECT_EQ(GlyphRects[2].top, 2 * h);
 }
 
+TEST_F(Decorated, EachSmoothSegmentStartsAtTheBaseLineHeight) {
+  BeginSmooth(16);
+  // The shadow makes the first segment two taller than the base height (in
+  // double-size pixels); the segment of the second break starts again at
+  // the base.
+  const int tall = Extent("あ").cy + 2;
+  ASSERT_GT(tall, FontHeight);
+  zuFont::DrawSmoothText(0, 0, 400, 500, "あ\n\nい", kTextShadow);
+  ASSERT_EQ(GlyphRectCount, 3);
+  EXPECT_EQ(GlyphRects[2].top, tall / 2 + FontHeight / 2);
+  // The line spacing adds to the base height, in double-size pixels too.
+  zuFont::DrawSmoothText(0, 0, 400, 500, "あ\nい", 9);
+  EXPECT_EQ(GlyphRects[2].top, (FontHeight + 9) / 2);
+}
+
 // Each glyph of the list hangs past the right edge; a glyph not listed moves
 // to the next line.
 TEST_F(Decorated, PunctuationHangsAtTheLineEndAndOtherGlyphsMoveOn) {
@@ -249,7 +264,8 @@ TEST_F(Decorated, NearBlackColoursBecomeSixteenSixteenSixteen) {
     COLORREF given, kept;
   };
   for (Case c : {Case{0x000000, 0x101010}, Case{0x0F0F0F, 0x101010}, Case{0x00000F10, 0x00000F10},
-                 Case{0x100000, 0x100000}, Case{0x000F00, 0x101010}}) {
+                 Case{0x001000, 0x001000}, Case{0x100000, 0x100000},
+                 Case{0x000F00, 0x101010}}) {
     zuFont::SetTextColors(c.given, c.given, 1);
     zuFont::DrawDecoratedText(0, 0, 200, 200, "田", kTextShadow);
     EXPECT_EQ(TextColor, c.kept) << c.given;
@@ -311,6 +327,66 @@ TEST_F(Decorated, SmoothCellsAreHalvedExtentsAndWrapWhenTheEdgeIsReached) {
   EXPECT_EQ(GlyphRects[3].top, top + FontHeight);
 }
 
+// Each glyph of the smooth variant is the glyph drawn at double size and
+// averaged down, segment by segment, against the back surface.
+TEST_F(Decorated, SmoothTextIsTheDoubleSizeGlyphAveragedDown) {
+  zuDraw::FillRect(0, 0, 800, 600, Rgb565(40, 80, 120));
+  BeginSmooth(16);
+  const SIZE s = Extent("田");
+  // With the shadow, two double-size pixels wider and taller.
+  const int w = s.cx + s.cx % 2 + 2;
+  const int h = std::max(FontHeight, s.cy + s.cy % 2 + 2);
+  zuFont::EndSmoothText();
+  // By hand, one segment a line: the shadow two pixels down and right in
+  // the background colour, the glyph over it at (0, 0), averaged down to
+  // its line; the buffer cleared in between.
+  zuDraw::ClearObject(2);
+  int y = 20;
+  for (const char* glyph : {"■", "田"}) {
+    zuDraw::ClearObject(3);
+    zuFont::BeginSmoothText(1, 16);
+    zuFont::SetTextColors(0x0000FF, 0, 1);
+    zuFont::PutText(2, 2, glyph);
+    zuFont::SetTextColors(0xFFFFFF, 0x0000FF, 1);
+    zuFont::PutText(0, 0, glyph);
+    zuFont::EndSmoothText();
+    zuFont::SmoothLine(30, y, 0, 0, w, h);
+    y += h / 2;
+  }
+  const std::vector<std::uint32_t> expected = SurfacePixels(TextObject());
+
+  BeginSmooth(16);
+  // What the text buffer held before takes no part.
+  zuFont::PutText(0, 0, "■■■■");
+  zuFont::DrawSmoothText(30, 20, 400, 300, "■\n田", kTextShadow);
+  zuFont::EndSmoothText();
+  EXPECT_EQ(SurfacePixels(TextObject()), expected);
+  EXPECT_TRUE(Inked(TextObject(), 30, 20 + h / 2, 30 + w / 2, 20 + h));
+}
+
+TEST_F(Decorated, SmoothCellsGrowWithTheDecorations) {
+  BeginSmooth(12);
+  const SIZE s = Extent("田");
+  const int ex = s.cx + s.cx % 2, ey = s.cy + s.cy % 2;
+  struct Case {
+    int flags;
+    int wider, taller;  // double-size pixels added to the even extent
+  };
+  for (Case c : {Case{0, 0, 0}, Case{kTextShadow, 2, 2}, Case{kTextThickenRight, 1, 0},
+                 Case{kTextThickenDown, 0, 1},
+                 Case{kTextShadow | kTextThickenRight | kTextThickenDown, 3, 3}}) {
+    SCOPED_TRACE(c.flags);
+    zuFont::DrawSmoothText(10, 10, 700, 300, "田田田", c.flags);
+    const int step = ex + c.wider, tall = (ey + c.taller) / 2;
+    const std::vector<Box> expected = {
+        {10, 10, 10 + step / 2, 10 + tall},
+        {10 + step / 2, 10, 10 + step / 2 + step / 2, 10 + tall},
+        {10 + 2 * step / 2, 10, 10 + 2 * step / 2 + step / 2, 10 + tall},
+    };
+    EXPECT_EQ(Cells(), expected);
+  }
+}
+
 TEST_F(Decorated, SmoothPunctuationHangsAndAKanjiMovesOn) {
   BeginSmooth(12);
   const SIZE a = Extent("あ");
@@ -333,11 +409,15 @@ TEST_F(Decorated, SmoothPunctuationHangsAndAKanjiMovesOn) {
 
 TEST_F(Decorated, SmoothTextIsCutAtTheBottom) {
   BeginSmooth(16);
-  // A bottom through the first line: rows from it on stay empty.
-  zuFont::DrawSmoothText(0, 20, 400, 28, "田田田", 0);
-  EXPECT_EQ(GlyphRects[0].bottom, 28);
-  EXPECT_TRUE(Inked(TextObject(), 0, 20, 400, 28));
-  EXPECT_FALSE(Inked(TextObject(), 0, 28, 400, 60));
+  // A bottom through the first line (16 pixels tall): rows from it on stay
+  // empty.
+  for (int bottom : {28, 30}) {
+    SCOPED_TRACE(bottom);
+    zuFont::DrawSmoothText(0, 20, 400, bottom, "田田田", 0);
+    EXPECT_EQ(GlyphRects[0].bottom, bottom);
+    EXPECT_TRUE(Inked(TextObject(), 0, bottom - 2, 400, bottom));
+    EXPECT_FALSE(Inked(TextObject(), 0, bottom, 400, 60));
+  }
   // With a bottom below the first line, the second line is laid out and cut.
   const SIZE a = Extent("田");
   const int w = (a.cx + a.cx % 2) / 2;
@@ -345,6 +425,9 @@ TEST_F(Decorated, SmoothTextIsCutAtTheBottom) {
   EXPECT_EQ(GlyphRects[0].bottom, FontHeight / 2 + 4);
   EXPECT_TRUE(Inked(TextObject(), 0, FontHeight / 2, 2 * w, FontHeight / 2 + 4));
   EXPECT_FALSE(Inked(TextObject(), 0, FontHeight / 2 + 4, 400, 100));
+  // A bottom where the second line would start stops the text there.
+  zuFont::DrawSmoothText(0, 0, 2 * w + 1, FontHeight / 2, "田田田田", 0);
+  EXPECT_EQ(GlyphRectCount, 3);
   // The bracket on object 3 is open again for the caller's end.
   EXPECT_EQ(Extent("田").cx, a.cx);
   zuFont::EndSmoothText();
@@ -361,6 +444,7 @@ struct Depth {
   // A pixel from 5-bit (16 bits) or 8-bit channel values, as the display
   // stores it, and its channels again.
   std::uint32_t (*pack)(unsigned r, unsigned g, unsigned b);
+  std::uint32_t spare;  // bits of a pixel outside its channels
 };
 
 void PrintTo(const Depth& d, std::ostream* os) { *os << d.bits << " bits"; }
@@ -390,47 +474,58 @@ TEST_P(Averaging, TheBlockAroundEachSecondPixelMeetsTheBackground) {
   const std::uint32_t textPx = d.pack(tr, tg, tb), backPx = d.pack(br, bg, bb);
   const std::uint32_t marker = d.pack(1, 2, 3);
 
+  // n lit pixels of the block, c the text and b the background channel:
+  // (n c + M + (8 - n) b) / 8, the background left out from n = 8 on, held
+  // at M.
+  auto mix = [&](int n) {
+    unsigned out[3];
+    const unsigned c[3] = {tr, tg, tb}, b[3] = {br, bg, bb};
+    for (int k = 0; k < 3; ++k)
+      out[k] = std::min<unsigned>(
+          (n * c[k] + d.maxValue + (n < 8 ? (8 - n) * b[k] : 0)) / 8, d.maxValue);
+    return d.pack(out[0], out[1], out[2]);
+  };
+  // Worked by hand: 16 bits (20+31+56)/8, (10+31+112)/8, (5+31+217)/8 and
+  // (160+31)/8 ... (180+31)/8 ...; 32 bits (200+255+70)/8 ..., and
+  // (1800+255)/8 = 256 held at 255.
+  EXPECT_EQ(mix(1), wide ? d.pack(65, 61, 64) : d.pack(13, 19, 31));
+  EXPECT_EQ(mix(8), wide ? d.pack(231, 131, 81) : d.pack(23, 13, 8));
+  EXPECT_EQ(mix(9), wide ? d.pack(255, 144, 88) : d.pack(26, 15, 9));
+
+  // Region (0,0)-(6,6) to output (100,50): output (i,j) centres on (2i,2j)
+  // and its block reaches one pixel around, but not left of column 0 or
+  // above row 0.
   struct Case {
     const char* name;
     std::vector<std::array<int, 2>> lit;  // source pixels in the text colour
-    int outX, outY;                       // output pixel looked at
-    std::array<unsigned, 3> want5, want8; // expected channels, or 99 = unchanged
+    std::array<int, 9> n;                 // lit pixels in each output's block, row by row
   };
-  // Region (0,0)-(6,6) to output (100,50): output (i,j) centres on (2i,2j).
-  // n = 1: (c + M + 7 back) / 8; n = 8: (8c + M) / 8; n = 9: (9c + M) / 8.
   const std::vector<std::array<int, 2>> eight = {{1, 1}, {2, 1}, {3, 1}, {1, 2}, {2, 2},
                                                  {3, 2}, {1, 3}, {2, 3}};
   std::vector<std::array<int, 2>> nine = eight;
   nine.push_back({3, 3});
   const Case cases[] = {
-      {"none lit", {{4, 4}}, 1, 1, {99, 0, 0}, {99, 0, 0}},
-      // (20+31+56)/8, (10+31+112)/8, (5+31+217)/8; (200+255+70)/8 ...
-      {"one lit", {{3, 3}}, 1, 1, {13, 19, 31}, {65, 61, 64}},
-      // (160+31)/8, (80+31)/8, (40+31)/8; (1600+255)/8 ...
-      {"eight lit", eight, 1, 1, {23, 13, 8}, {231, 131, 81}},
-      // (180+31)/8, (90+31)/8, (45+31)/8; (1800+255)/8 = 256 -> 255 ...
-      {"nine lit", nine, 1, 1, {26, 15, 9}, {255, 144, 88}},
+      {"none lit", {}, {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"one lit", {{3, 3}}, {0, 0, 0, 0, 1, 1, 0, 1, 1}},
+      {"corner", {{5, 5}}, {0, 0, 0, 0, 0, 0, 0, 0, 1}},
+      {"top row", {{2, 0}}, {0, 1, 0, 0, 0, 0, 0, 0, 0}},
+      {"left column", {{0, 3}}, {0, 0, 0, 1, 0, 0, 1, 0, 0}},
+      {"eight lit", eight, {1, 3, 1, 3, 8, 2, 1, 2, 0}},
+      {"nine lit", nine, {1, 3, 1, 3, 9, 3, 1, 3, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     zuDraw::ClearObject(3);
-    zuDraw::ClearObject(2);
     zuDraw::FillRect(0, 0, 800, 600, 0);
     for (int y = 40; y < 70; ++y)
       for (int x = 90; x < 120; ++x) SetSurfacePixel(BackSurface, x, y, backPx);
     for (auto [x, y] : c.lit) Source(x, y, textPx);
-    SetSurfacePixel(DrawObjectTable[2].surface, 100 + c.outX, 50 + c.outY, marker);
+    for (int k = 0; k < 9; ++k)
+      SetSurfacePixel(DrawObjectTable[2].surface, 100 + k % 3, 50 + k / 3, marker);
     EXPECT_EQ(zuFont::SmoothLine(100, 50, 0, 0, 6, 6), 1);
-    const std::array<unsigned, 3>& w = wide ? c.want8 : c.want5;
-    const std::uint32_t want = w[0] == 99 ? marker : d.pack(w[0], w[1], w[2]);
-    EXPECT_EQ(ObjectPixel(2, 100 + c.outX, 50 + c.outY), want);
+    for (int k = 0; k < 9; ++k)
+      EXPECT_EQ(ObjectPixel(2, 100 + k % 3, 50 + k / 3), c.n[k] ? mix(c.n[k]) : marker) << k;
   }
-  // A region from (2,2): the column left of it and the row above it are not
-  // part of the first block, so of these four only (3,3) counts.
-  zuDraw::ClearObject(3);
-  for (auto [x, y] : {std::array<int, 2>{1, 1}, {1, 2}, {2, 1}, {3, 3}}) Source(x, y, textPx);
-  EXPECT_EQ(zuFont::SmoothLine(100, 50, 2, 2, 8, 8), 1);
-  EXPECT_EQ(ObjectPixel(2, 100, 50), wide ? d.pack(65, 61, 64) : d.pack(13, 19, 31));
   // Only the 3 x 3 output pixels of the region are written.
   zuDraw::ClearObject(3);
   zuDraw::ClearObject(2);
@@ -440,33 +535,100 @@ TEST_P(Averaging, TheBlockAroundEachSecondPixelMeetsTheBackground) {
   EXPECT_TRUE(Inked(DrawObjectTable[2].surface, 100, 50, 103, 53));
   EXPECT_FALSE(Inked(DrawObjectTable[2].surface, 103, 50, 110, 60));
   EXPECT_FALSE(Inked(DrawObjectTable[2].surface, 100, 53, 110, 60));
+  // A region from (2,2): the column left of it and the row above it are not
+  // part of the first block, so of these four only (3,3) counts; output 3
+  // would centre on (8,2), past the region's three outputs.
+  zuDraw::ClearObject(3);
+  zuDraw::ClearObject(2);
+  for (auto [x, y] : {std::array<int, 2>{1, 1}, {1, 2}, {2, 1}, {3, 3}, {8, 2}})
+    Source(x, y, textPx);
+  EXPECT_EQ(zuFont::SmoothLine(100, 50, 2, 2, 8, 8), 1);
+  EXPECT_EQ(ObjectPixel(2, 100, 50), mix(1));
+  EXPECT_EQ(ObjectPixel(2, 103, 50), 0u);
+  // Bits outside the channels make a pixel count, and a written pixel is
+  // written whole.
+  if (d.spare) {
+    zuDraw::ClearObject(3);
+    Source(3, 3, textPx | d.spare);
+    Source(2, 2, d.spare);
+    SetSurfacePixel(DrawObjectTable[2].surface, 101, 51, marker | d.spare);
+    zuFont::SmoothLine(100, 50, 0, 0, 6, 6);
+    // n = 2 with one text colour: (c + M + 6 b) / 8, by hand.
+    EXPECT_EQ(ObjectPixel(2, 101, 51), wide ? d.pack(64, 59, 60) : d.pack(12, 17, 27));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, Averaging,
-                         ::testing::Values(Depth{16, 31, Pack565}, Depth{32, 255, PackX888},
-                                           Depth{24, 255, PackX888}),
+                         ::testing::Values(Depth{16, 31, Pack565, 0x0020},
+                                           Depth{32, 255, PackX888, 0xFF000000},
+                                           Depth{24, 255, PackX888, 0}),
                          [](const auto& info) { return "bits" + std::to_string(info.param.bits); });
 
 TEST_F(Decorated, SmoothLineClipsAtTheClipRectangleAndReportsALockFailure) {
   const std::uint32_t white = 0xFFFF;
+  // The 8 x 8 source at (0,0) makes outputs (100,50) to (103,53).
+  struct Case {
+    const char* name;
+    RECT clip;
+    std::vector<int> litColumns, litRows;  // empty: all of them
+    Box written;
+  };
+  const Case cases[] = {
+      // The output starts at the left edge, from a source moved on by twice
+      // the difference: output 102 centres on column 4, 103 on column 6.
+      // Column 8 lies past the two outputs left.
+      {"left", {102, 0, 800, 600}, {4, 8}, {}, {102, 50, 103, 54}},
+      {"top", {0, 53, 800, 600}, {}, {6, 8}, {100, 53, 104, 54}},
+      {"right", {0, 0, 102, 600}, {}, {}, {100, 50, 102, 54}},
+      {"bottom", {0, 0, 800, 52}, {}, {}, {100, 50, 104, 52}},
+      {"one column", {0, 0, 101, 600}, {}, {}, {100, 50, 101, 54}},
+      {"one row", {0, 0, 800, 51}, {}, {}, {100, 50, 104, 51}},
+      {"nothing visible", {0, 0, 90, 600}, {}, {}, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zuDraw::ClearObject(2);
+    zuDraw::ClearObject(3);
+    auto has = [](const std::vector<int>& v, int k) {
+      return v.empty() || std::find(v.begin(), v.end(), k) != v.end();
+    };
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 10; ++x)
+        if (has(c.litColumns, x) && has(c.litRows, y))
+          SetSurfacePixel(DrawObjectTable[3].surface, x, y, white);
+    zuDraw::SetClipRect(c.clip.left, c.clip.top, c.clip.right, c.clip.bottom);
+    EXPECT_EQ(zuFont::SmoothLine(100, 50, 0, 0, 8, 8), 1);
+    int width = 0;
+    const std::vector<std::uint32_t> px = SurfacePixels(DrawObjectTable[2].surface, &width);
+    int wrong = 0;
+    for (int y = 40; y < 70; ++y)
+      for (int x = 90; x < 120; ++x) {
+        const bool inside = x >= c.written[0] && y >= c.written[1] && x < c.written[2] &&
+                            y < c.written[3];
+        wrong += (px[y * width + x] != 0) != inside;
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+  zuDraw::SetClipRect(0, 0, 800, 600);
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x) SetSurfacePixel(DrawObjectTable[3].surface, x, y, white);
-  // Left of the clip rectangle: the output starts at its edge, from a source
-  // moved on by twice the difference.
-  zuDraw::SetClipRect(102, 0, 800, 600);
-  EXPECT_EQ(zuFont::SmoothLine(100, 50, 0, 0, 8, 8), 1);
-  EXPECT_FALSE(Inked(DrawObjectTable[2].surface, 0, 0, 102, 600));
-  EXPECT_TRUE(Inked(DrawObjectTable[2].surface, 102, 50, 104, 54));
-  EXPECT_FALSE(Inked(DrawObjectTable[2].surface, 104, 50, 800, 600));
-  zuDraw::SetClipRect(0, 0, 800, 600);
-  // A failed lock leaves the segment empty and reports it.
-  zuDraw::ClearObject(2);
-  plat::FailCall(plat::FaultCall::Lock, 2);
-  EXPECT_EQ(zuFont::SmoothLine(100, 50, 0, 0, 8, 8), 0);
-  EXPECT_FALSE(Inked(DrawObjectTable[2].surface, 0, 0, 800, 600));
-  HDC dc;  // nothing stays locked
-  ASSERT_EQ(DrawObjectTable[3].surface->GetDC(&dc), DD_OK);
-  DrawObjectTable[3].surface->ReleaseDC(dc);
+  // A failed lock (of object 3, object 2 or the back surface) leaves the
+  // segment empty and reports it; nothing stays locked.
+  for (int nth : {1, 2, 3}) {
+    SCOPED_TRACE(nth);
+    zuDraw::ClearObject(2);
+    plat::FailCall(plat::FaultCall::Lock, nth);
+    EXPECT_EQ(zuFont::SmoothLine(100, 50, 0, 0, 8, 8), 0);
+    EXPECT_FALSE(Inked(DrawObjectTable[2].surface, 0, 0, 800, 600));
+    for (int object : {2, 3}) {
+      HDC dc;
+      ASSERT_EQ(DrawObjectTable[object].surface->GetDC(&dc), DD_OK);
+      DrawObjectTable[object].surface->ReleaseDC(dc);
+    }
+    HDC dc;
+    ASSERT_EQ(BackSurface->GetDC(&dc), DD_OK);
+    BackSurface->ReleaseDC(dc);
+  }
 }
 
 // ---- Reveal ----
@@ -495,9 +657,15 @@ TEST_F(Decorated, TheRevealShowsOneMoreGlyphEachIntervalThenTheWhole) {
   EXPECT_EQ(shown, (std::vector<int>{0, 0, 0, 0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 3, 3, 3}));
   EXPECT_EQ(results, (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1}));
 
-  // Zero seconds shows the whole text at once; a new text starts over.
+  // A new text starts over, also in the middle of an interval; zero
+  // seconds shows the whole text at once.
   zuDraw::ClearScreen();
   Begin(16);
+  zuFont::PrepareDecoratedText(0, 0, 400, 100, "あい。", 0);
+  p.host.AdvanceClock(100);
+  zuSystem::UpdateFrameTime();
+  zuFont::RevealText(0.25f);
+  ASSERT_GT(RevealTimer, 0);
   zuFont::PrepareDecoratedText(0, 0, 400, 100, "あい。", 0);
   zuFont::EndText();
   EXPECT_EQ(RevealCount, 0);
@@ -506,16 +674,37 @@ TEST_F(Decorated, TheRevealShowsOneMoreGlyphEachIntervalThenTheWhole) {
   EXPECT_EQ(zuFont::RevealText(0), 1);
   EXPECT_TRUE(Inked(BackSurface, GlyphRects[3].left, 0, GlyphRects[3].right, 100));
   EXPECT_EQ(zuFont::RevealText(0.25f), 1);
+  // Reaching the interval exactly is enough: two frames of 0.1 s for 0.2 s.
+  Begin(16);
+  zuFont::PrepareDecoratedText(0, 0, 400, 100, "あい。", 0);
+  zuFont::EndText();
+  for (int frame = 0; frame < 2; ++frame) {
+    p.host.AdvanceClock(100);
+    zuSystem::UpdateFrameTime();
+    zuFont::RevealText(0.2f);
+  }
+  EXPECT_EQ(RevealCount, 1);
 }
 
-TEST_F(Decorated, TheWholeRevealIncludesHangingPunctuation) {
+TEST_F(Decorated, AHangingMarkIsDrawnLikeAnyGlyphAndShownWithTheWhole) {
   Begin(16);
-  const SIZE a = Extent("あ");
-  zuFont::PrepareDecoratedText(0, 0, 2 * a.cx, 100, "ああ。", 0);
+  const SIZE a = Extent("あ"), m = Extent("。");
+  // The mark at the start of a line, with its shadow.
+  zuFont::DrawDecoratedText(0, 0, 400, 100, "。", kTextShadow);
+  int width = 0;
+  const std::vector<std::uint32_t> alone = SurfacePixels(TextObject(), &width);
+  // The same mark hanging past the edge, behind two cells one wider each.
+  const int at = 2 * (a.cx + 1);
+  zuFont::PrepareDecoratedText(0, 0, at, 100, "ああ。", kTextShadow);
   zuFont::EndText();
   ASSERT_EQ(GlyphRectCount, 3);
+  const std::vector<std::uint32_t> hung = SurfacePixels(TextObject());
+  int differ = 0;
+  for (int y = 0; y <= m.cy; ++y)
+    for (int x = 0; x <= m.cx; ++x) differ += alone[y * width + x] != hung[y * width + at + x];
+  EXPECT_EQ(differ, 0);
   zuFont::RevealText(0);
-  EXPECT_TRUE(Inked(BackSurface, 2 * a.cx, 0, 3 * a.cx, a.cy));
+  EXPECT_TRUE(Inked(BackSurface, at, 0, at + m.cx + 1, m.cy + 1));
 }
 
 // ---- Limits ----
@@ -536,6 +725,10 @@ TEST_F(Decorated, ATextNeedingMoreCellsThanTheTableStopsAtItsLastEntry) {
   BeginSmooth(6);
   zuFont::DrawSmoothText(0, 0, 790, 0x7FFFFFFF, many.c_str(), 0);
   EXPECT_EQ(GlyphRectCount, kGlyphRectSize);
+  // The glyph that found no entry is not shown either.
+  const RECT& last = GlyphRects[kGlyphRectSize - 1];
+  EXPECT_EQ(GlyphRects[0].bottom, last.bottom);
+  EXPECT_FALSE(Inked(TextObject(), last.right, last.top, 800, last.bottom));
   zuFont::EndSmoothText();
 }
 
@@ -555,12 +748,14 @@ TEST_F(Decorated, ALeadByteAtTheEndIsNotReadPast) {
 TEST_F(Decorated, SmoothingStaysInsideTheTextSurfaces) {
   const std::uint32_t white = 0xFFFF;
   // A clip rectangle wider than the screen: the output ends at object 2's
-  // edge.
-  for (int y = 0; y < 600; ++y) SetSurfacePixel(DrawObjectTable[3].surface, 798, y, white);
+  // right and bottom edges and does not run on into the next rows.
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 600; ++x) SetSurfacePixel(DrawObjectTable[3].surface, x, y, white);
   zuDraw::SetClipRect(0, 0, 4000, 4000);
-  EXPECT_EQ(zuFont::SmoothLine(300, 500, 0, 0, 1600, 600), 1);
-  EXPECT_TRUE(Inked(DrawObjectTable[2].surface, 699, 500, 700, 600));
-  EXPECT_FALSE(Inked(DrawObjectTable[2].surface, 700, 500, 800, 600));
+  EXPECT_EQ(zuFont::SmoothLine(700, 500, 0, 0, 600, 600), 1);
+  EXPECT_TRUE(Inked(DrawObjectTable[2].surface, 799, 599, 800, 600));
+  EXPECT_FALSE(Inked(DrawObjectTable[2].surface, 0, 0, 700, 600));
+  EXPECT_FALSE(Inked(DrawObjectTable[2].surface, 700, 0, 800, 500));
   // A source reaching past object 3 reads it as black there. Output 50
   // centres on column 800 and sees column 799 of rows 0 and 1 alone, not
   // the start of the next rows: (2 x 31 + 31) / 8 = 11 on black.
@@ -572,6 +767,19 @@ TEST_F(Decorated, SmoothingStaysInsideTheTextSurfaces) {
   EXPECT_EQ(zuFont::SmoothLine(0, 0, 700, 0, 1300, 4), 1);
   EXPECT_EQ(ObjectPixel(2, 50, 0), (11u << 11) | (11u << 6) | 11u);
   EXPECT_EQ(ObjectPixel(2, 51, 0), 0u);
+  // A clip rectangle reaching left of the screen: the output starts at
+  // column 0, from the source moved on by twice as much.
+  zuDraw::ClearObject(2);
+  zuDraw::ClearObject(3);
+  // 40 x 6 outputs less 10 columns and 3 rows: (20,6) reaches output (0,0);
+  // (90,6) and (20,14) lie past the 30 x 3 outputs that remain.
+  for (auto [x, y] : {std::array<int, 2>{20, 6}, {90, 6}, {20, 14}})
+    SetSurfacePixel(DrawObjectTable[3].surface, x, y, white);
+  zuDraw::SetClipRect(-100, -100, 800, 600);
+  EXPECT_EQ(zuFont::SmoothLine(-10, -3, 0, 0, 80, 12), 1);
+  EXPECT_NE(ObjectPixel(2, 0, 0), 0u);
+  EXPECT_FALSE(Inked(DrawObjectTable[2].surface, 1, 0, 100, 20));
+  EXPECT_FALSE(Inked(DrawObjectTable[2].surface, 0, 1, 1, 20));
 }
 
 TEST(DecoratedSmall, AGlyphWiderThanTheTextBufferEndsTheText) {
