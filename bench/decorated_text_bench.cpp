@@ -31,38 +31,37 @@ void Count(benchmark::State& state) {
       benchmark::Counter::kIsRate);
 }
 
-void PlainShadow(benchmark::State& state) {
+// One call as a program makes it, bracket included.
+void PlainShadow(const char* text) {
+  zuFont::BeginText(1, kCell, 0, 0, 0, 0);
+  zuFont::SetTextColors(0xFFFFFF, 0x402000, 1);
+  zuFont::DrawDecoratedText(kLeft, kTop, kLeft + kBoxW, kTop + kBoxH, text, kTextShadow);
+  zuFont::EndText();
+}
+
+void Smooth(const char* text) {
+  zuFont::BeginSmoothText(1, kCell);
+  zuFont::SetTextColors(0xFFFFFF, 0x402000, 1);
+  zuFont::DrawSmoothText(kLeft, kTop, kLeft + kBoxW, kTop + kBoxH, text, 0);
+  zuFont::EndSmoothText();
+}
+
+void Decorated(benchmark::State& state, void (*draw)(const char*)) {
   if (!bench::OpenAt(16)) {
     state.SkipWithError("no display");
     return;
   }
   const std::string text = Prefix(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    zuFont::BeginText(1, kCell, 0, 0, 0, 0);
-    zuFont::SetTextColors(0xFFFFFF, 0x402000, 1);
-    zuFont::DrawDecoratedText(kLeft, kTop, kLeft + kBoxW, kTop + kBoxH, text.c_str(), kTextShadow);
-    zuFont::EndText();
-  }
+  for (auto _ : state) draw(text.c_str());
   Count(state);
 }
 
-void Smooth(benchmark::State& state) {
-  if (!bench::OpenAt(16)) {
-    state.SkipWithError("no display");
-    return;
-  }
-  const std::string text = Prefix(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    zuFont::BeginSmoothText(1, kCell);
-    zuFont::SetTextColors(0xFFFFFF, 0x402000, 1);
-    zuFont::DrawSmoothText(kLeft, kTop, kLeft + kBoxW, kTop + kBoxH, text.c_str(), 0);
-    zuFont::EndSmoothText();
-  }
-  Count(state);
-}
-
-BENCHMARK(PlainShadow)->Name("decorated.plain_shadow")->Arg(100)->Arg(200)->Arg(400);
-BENCHMARK(Smooth)->Name("decorated.smooth")->Arg(100)->Arg(200)->Arg(400);
+BENCHMARK_CAPTURE(Decorated, plain_shadow, PlainShadow)
+    ->Name("decorated.plain_shadow")
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400);
+BENCHMARK_CAPTURE(Decorated, smooth, Smooth)->Name("decorated.smooth")->Arg(100)->Arg(200)->Arg(400);
 
 #ifdef ZU_HAVE_SDL2_TTF
 

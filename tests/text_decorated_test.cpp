@@ -100,7 +100,9 @@ TEST_F(Decorated, CellsFollowTheFontsExtentsAndWrapPastTheRightEdge) {
   TextObject()->ReleaseDC(dc);
 }
 
-TEST_F(Decorated, TheLineHeightOnlyGrowsWithinACall) {
+// The plain variant's line height only grows within a call; the smooth one
+// starts each segment at the base height again.
+TEST_F(Decorated, LineHeightsOfThePlainCallAndOfEachSmoothSegment) {
   Begin(16);
   // The shadow makes cells one taller than the base line height; a line
   // that holds only a break keeps that height.
@@ -109,13 +111,11 @@ TEST_F(Decorated, TheLineHeightOnlyGrowsWithinACall) {
   zuFont::DrawDecoratedText(0, 0, 400, 500, "あ\n\nい", kTextShadow);
   ASSERT_EQ(GlyphRectCount, 3);
   EXPECT_EQ(GlyphRects[2].top, 2 * h);
-}
+  zuFont::EndText();
 
-TEST_F(Decorated, EachSmoothSegmentStartsAtTheBaseLineHeight) {
   BeginSmooth(16);
-  // The shadow makes the first segment two taller than the base height (in
-  // double-size pixels); the segment of the second break starts again at
-  // the base.
+  // Two taller in double-size pixels; the segment of the second break is
+  // back at the base.
   const int tall = Extent("あ").cy + 2;
   ASSERT_GT(tall, FontHeight);
   zuFont::DrawSmoothText(0, 0, 400, 500, "あ\n\nい", kTextShadow);
@@ -124,6 +124,7 @@ TEST_F(Decorated, EachSmoothSegmentStartsAtTheBaseLineHeight) {
   // The line spacing adds to the base height, in double-size pixels too.
   zuFont::DrawSmoothText(0, 0, 400, 500, "あ\nい", 9);
   EXPECT_EQ(GlyphRects[2].top, (FontHeight + 9) / 2);
+  zuFont::EndSmoothText();
 }
 
 // Each glyph of the list hangs past the right edge; a glyph not listed moves
