@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench_display.h"
+#include "peer_scene.h"
 #include "support/prose.h"
 #include "text/zuFont.h"
 

@@ -28,25 +28,7 @@ using bench::W;
 
 using bench::Host;
 using bench::OpenAt;
-
-// Paints an object's surface with one of the baseline's pictures.
-template <typename Paint>
-double PaintObject(int index, Paint paint) {
-  IDirectDrawSurface* surface = DrawObjectTable[index].surface;
-  DDSURFACEDESC desc{};
-  desc.dwSize = sizeof desc;
-  if (surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr) != DD_OK) std::abort();
-  plat::PixelBuffer b;
-  b.data = static_cast<std::uint8_t*>(desc.lpSurface);
-  b.pitch = static_cast<int>(desc.lPitch);
-  b.width = static_cast<int>(desc.dwWidth);
-  b.height = static_cast<int>(desc.dwHeight);
-  b.layout = desc.ddpfPixelFormat.dwRGBBitCount == 16 ? plat::PixelLayout::Rgb565
-                                                      : plat::PixelLayout::Xrgb8888;
-  double fraction = paint(b);
-  surface->Unlock(nullptr);
-  return fraction;
-}
+using bench::PaintObject;
 
 struct Stage {
   int background = 0, keyed = 0, sprite = 0, previous = 0;

@@ -6,7 +6,9 @@
 #include <cstring>
 
 #include "draw/zuDraw.h"
+#include "input/zuInput.h"
 #include "platform/user/user.h"
+#include "sound/zuSound.h"
 #include "system/zuSystem.h"
 #include "text/zuFont.h"
 
@@ -261,10 +263,12 @@ int Screen(int width, int height, int type) {
   PresentSourceRect = {0, 0, width, height};
   PresentRect = {WindowLeft, WindowTop, WindowLeft + width, WindowTop + height};
 
-  // The sound device and MIDI start here once the sound modules exist.
+  zuSound::CreateDevice();
+  zuSound::EmptyTable();
+  // MIDI starts here once the music module exists.
   zuSystem::ResetInput();
   zuFont::BuildFontList();
-  // The joysticks start here once the input module exists.
+  zuInput::InitJoystick();
   if (CursorClipMode == 1) zuSystem::ClipCursorToScreen();
   return 1;
 }
@@ -292,11 +296,11 @@ void RestoreAll() {
     entry.surface->Restore();
     if (entry.name[0] == '*') continue;
     SetDefaultColorKey(static_cast<COLORREF>(entry.colorKey));
-    // Every filled slot here came from a BMP file or resource: there are no
-    // pack members to reload from a pack.
+    // Pack objects come from whatever pack is selected now.
     char name[32];
     std::memcpy(name, entry.name, sizeof name);
-    SwapObject(name, i, entry.placement);
+    if (entry.packed == 1) SwapPack(name, i, entry.placement);
+    else SwapObject(name, i, entry.placement);
   }
 }
 

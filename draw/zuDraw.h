@@ -162,12 +162,80 @@ HRESULT GetBackDC();
 HRESULT ReleaseBackDC();
 
 // Graphics packs.
+void SetPackFile(const char* name);
+int LoadPack(const char* name, int placement);
+int SwapPack(const char* name, int index, int placement);
+int Convert(const char* packName, const char* folder, int deleteFirst);
+void AppendPackMember(const char* packName, const char* memberPath);
+
+}  // namespace zuDraw
+
+// The full path of the selected pack; empty until zuDraw::SetPackFile.
+extern char PackFilePath[256];
+// Called by zuDraw::Convert before each member it appends, when set (by a
+// tool that shows its progress).
+extern void (*ConvertProgress)(const char* memberPath);
+
+namespace zuDraw {
 
 // Capture.
 int SaveScreenBmp(const char* fileName, int width, int height);
 
 // Software effects: blending, cross-fades, additive and subtractive drawing,
 // rotation and zoom, raster lines.
+int BlendHalf(int x, int y, int object, int left, int top, int right, int bottom);
+int BlendAlpha(int x, int y, float opacity, int object, int left, int top, int right, int bottom);
+int BlendAlphaRGB(int x, int y, float redOpacity, float greenOpacity, float blueOpacity, int object,
+                  int left, int top, int right, int bottom);
+int BlendGradient(int x, int y, float redOpacity, float greenOpacity, float blueOpacity,
+                  int vertical, int start, int step, int object, int left, int top, int right,
+                  int bottom);
+int CrossFade(int x, int y, int level, int object, int left, int top, int right, int bottom);
+int CrossFadeRGB(int x, int y, int redLevel, int greenLevel, int blueLevel, int object, int left,
+                 int top, int right, int bottom);
+int CrossFadeGradient(int x, int y, int redLevel, int greenLevel, int blueLevel, int vertical,
+                      int start, int step, int object, int left, int top, int right, int bottom);
+int AddBlend(int x, int y, int object, int left, int top, int right, int bottom);
+int AddBlendAlpha(int x, int y, float strength, int object, int left, int top, int right,
+                  int bottom);
+int SubBlend(int x, int y, int object, int left, int top, int right, int bottom);
+int DrawDarken(int x, int y, int level, int object, int left, int top, int right, int bottom);
+int DrawDarkenRGB(int x, int y, int redLevel, int greenLevel, int blueLevel, int object, int left,
+                  int top, int right, int bottom);
+int DrawRotate(int destLeft, int destTop, int destRight, int destBottom, int angle, int object,
+               int srcLeft, int srcTop, int srcRight, int srcBottom);
+int DrawRotateTile(int destLeft, int destTop, int destRight, int destBottom, int angle, int object,
+                   int srcLeft, int srcTop, int srcRight, int srcBottom);
+int DrawRotateZoom(int destLeft, int destTop, int destRight, int destBottom, int angle, float zoom,
+                   int object, int srcLeft, int srcTop, int srcRight, int srcBottom);
+int DrawRotateZoomTile(int destLeft, int destTop, int destRight, int destBottom, int angle,
+                       float zoom, int object, int srcLeft, int srcTop, int srcRight,
+                       int srcBottom);
+int DrawRotateZoomRows(int destLeft, int destTop, int destRight, int destBottom, int angle,
+                       float zoomX, float zoomXStep, float zoomY, float zoomYStep, float redFactor,
+                       float greenFactor, float blueFactor, int object, int srcLeft, int srcTop,
+                       int srcRight, int srcBottom);
+void DrawWave(int x, int y, int amplitude, int divisor, float speed, int object, int left, int top,
+              int right, int bottom, int interlace);
+void DrawScrollTile(float speedX, float speedY, int object, int left, int top, int right,
+                    int bottom);
+void DrawWaveScroll(int x, int y, int amplitude, int divisor, float speed, float scrollSpeed,
+                    int object, int left, int top, int right, int bottom);
+void DrawWaveTile(int firstRow, int endRow, int amplitude, int divisor, float speed,
+                  float scrollSpeed, int object, int left, int top, int right, int bottom);
+void DrawRowMosaic(int x, int y, int rows, int object, int left, int top, int right, int bottom);
+void DrawBlinds(int x, int y, int spacing, int object, int left, int top, int right, int bottom);
+void DrawJitter(int x, int y, int range, int object, int left, int top, int right, int bottom);
+void DrawRoll(int x, int y, int direction, float speed, int object, int left, int top, int right,
+              int bottom);
+// What the raster effects keep from call to call: phases in degrees (the
+// drum's in rows), scroll positions in rows and pixels, the interlace sign.
+extern float WavePhase;
+extern int WaveSign;
+extern float ScrollTileX, ScrollTileY;
+extern float WaveScrollPhase, WaveScrollRows;
+extern float WaveTilePhase, WaveTileRows;
+extern float RollPhase;
 
 // Software effects: colour transforms, flips, smears, displacement, ripple,
 // light rays, the tunnel; and the full-screen filters.

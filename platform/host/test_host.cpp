@@ -117,7 +117,13 @@ void TestHost::AnswerBoxes(std::vector<Answer> answers) {
 std::uint32_t TestHost::Milliseconds() {
   std::uint32_t now = clock_;
   clock_ += clockStep_;
+  ClockMoved(clockStep_);
   return now;
+}
+
+void TestHost::AdvanceClock(std::uint32_t ms) {
+  clock_ += ms;
+  ClockMoved(ms);
 }
 
 bool TestHost::OpenWindow(const WindowSpec& spec) {
@@ -231,17 +237,98 @@ void TestHost::WarpCursor(int x, int y) {
 void TestHost::ConfineCursor(const Rect* screenRect) {
   if (screenRect) confinement_ = *screenRect;
   else confinement_.reset();
+  if (!screenRect && onRelease_) onRelease_("unconfine");
+}
+
+void TestHost::LeaveFullscreen() {
+  window_.fullscreen = false;
+  if (onRelease_) onRelease_("leave full screen");
 }
 
 Answer TestHost::ShowMessageBox(const std::string& text, const std::string& title, Buttons buttons,
                                 Icon icon) {
   boxes_.push_back({text, title, buttons, icon});
+  if (onBox_) onBox_();
   if (!answers_.empty()) {
     Answer a = answers_.front();
     answers_.pop_front();
     return a;
   }
   return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+}
+
+bool TestHost::OpenAudio(const AudioFormat& format, AudioFill fill, void* context) {
+  if (audioRefused_ || !fill) return false;
+  std::lock_guard<std::mutex> hold(audioMutex_);
+  audioFormat_ = format;
+  audioFill_ = fill;
+  audioContext_ = context;
+  audioMs_ = 0;
+  audioClockFrames_ = 0;
+  return true;
+}
+
+void TestHost::CloseAudio() {
+  std::lock_guard<std::mutex> hold(audioMutex_);
+  audioFill_ = nullptr;
+  audioContext_ = nullptr;
+}
+
+void TestHost::ClockMoved(std::uint32_t ms) {
+  std::lock_guard<std::mutex> hold(audioMutex_);
+  if (!audioFill_ || ms == 0) return;
+  audioMs_ += ms;
+  std::uint64_t due = audioMs_ * static_cast<std::uint64_t>(audioFormat_.rate) / 1000;
+  std::uint64_t frames = due - audioClockFrames_;
+  audioClockFrames_ = due;
+  RenderLocked(static_cast<int>(frames));
+}
+
+void TestHost::RenderAudio(int frames) {
+  std::lock_guard<std::mutex> hold(audioMutex_);
+  RenderLocked(frames);
+}
+
+void TestHost::RenderLocked(int frames) {
+  if (!audioFill_ || frames <= 0) return;
+  const int frameBytes = audioFormat_.FrameBytes();
+  audioScratch_.assign(static_cast<std::size_t>(frames) * frameBytes, 0);
+  audioFill_(audioContext_, audioScratch_.data(), frames);
+  const std::size_t samples = static_cast<std::size_t>(frames) * audioFormat_.channels;
+  const std::size_t at = audioSamples_.size();
+  audioSamples_.resize(at + samples);
+  for (std::size_t i = 0; i < samples; ++i) {
+    std::int16_t v;
+    if (audioFormat_.bits == 8) {
+      v = static_cast<std::int16_t>((audioScratch_[i] - 128) * 256);
+    } else {
+      std::memcpy(&v, audioScratch_.data() + i * 2, 2);
+    }
+    audioSamples_[at + i] = v;
+  }
+}
+
+void TestHost::SetJoystick(int joystick, int x, int y, std::uint32_t buttons) {
+  JoystickReading r;
+  r.axes[0] = x;
+  r.axes[1] = y;
+  r.buttons = buttons;
+  SetJoystick(joystick, r);
+}
+
+void TestHost::SetJoystick(int joystick, const JoystickReading& reading) {
+  if (joystick == 0 || joystick == 1) joysticks_[joystick] = reading;
+}
+
+void TestHost::UnplugJoystick(int joystick) {
+  if (joystick == 0 || joystick == 1) joysticks_[joystick].reset();
+}
+
+bool TestHost::ReadJoystick(int joystick, JoystickReading& reading) {
+  ++joystickReads_;
+  if (joystick < 0 || joystick > 1 || !joysticks_[joystick]) return false;
+  reading = *joysticks_[joystick];
+  return true;
 }
 
 }  // namespace host
