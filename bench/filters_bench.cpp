@@ -6,13 +6,11 @@
 // items_per_second in pixels, and a filter's time per frame is its time per
 // iteration.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,34 +18,13 @@
 #include <pixman.h>
 #endif
 
+#include "bench_display.h"
 #include "draw/zuDraw.h"
-#include "platform/host/test_host.h"
-#include "platform/settings.h"
-#include "support/display.h"
 
 namespace {
 
 constexpr int kW = 800, kH = 600;
 
-// The program's window on the test host: the one another benchmark made,
-// or one of our own (a process has one test host).
-host::TestHost* Host() {
-  if (!host::HasCurrent()) {
-    static host::TestHost testHost;
-    static char root[] = "/tmp/zu-bench-fx-XXXXXX";
-    if (!mkdtemp(root)) std::abort();
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(root, ignored);
-    });
-    plat::Settings& s = plat::CurrentSettings();
-    s.moduleFile = std::string(root) + "/mokumokubako";
-    s.windowsFolder = root;
-    s.runtimeFolder = root;
-    CreateProgramWindow();
-  }
-  return dynamic_cast<host::TestHost*>(&host::Current());
-}
 
 // A lock held while a peer works on the same pixels.
 struct Locked {
@@ -68,21 +45,10 @@ struct Locked {
 // gradient with noise, no transparent pixel.
 int Picture(benchmark::State& state) {
   static int picture = 0;
-  host::TestHost* h = Host();
-  if (!h) {
-    state.SkipWithError("no test host");
+  if (!DirectDraw || DisplayBits != 16) picture = 0;
+  if (!bench::OpenAt(16)) {
+    state.SkipWithError("the display did not open");
     return 0;
-  }
-  if (!DirectDraw || DisplayBits != 16 || ScreenWidth != kW || ScreenHeight != kH ||
-      PixelFormat.greenMax != 63) {
-    zuDraw::ReleaseScreen();
-    h->DisplaySettings().desktopBits = 16;
-    h->DisplaySettings().rgb555 = false;
-    if (!zuDraw::Screen(kW, kH, 1)) {
-      state.SkipWithError("the display did not open");
-      return 0;
-    }
-    picture = 0;
   }
   if (picture < kFirstUserObject || !zuDraw::HasSurface(picture) ||
       DrawObjectTable[picture].width != kW) {
