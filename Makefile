@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 export BUILD JOBS CMAKE_FLAGS
 
-.PHONY: all bootstrap build run test bench clean
+.PHONY: all bootstrap build run test bench clean showcase pictures
 
 all: build
 
@@ -23,6 +23,13 @@ test:
 
 bench: build
 	$(BUILD)/bench/zu_bench
+
+# The showcase of every capability of the framework, and the docs' pictures.
+showcase: build
+	$(BUILD)/showcase/zushow
+
+pictures:
+	@scripts/pictures.sh
 
 clean:
 	rm -rf $(BUILD)

@@ -11,6 +11,7 @@ packages="
   libx11-dev libxfixes-dev xvfb openbox
   libfluidsynth-dev
   libsdl2-mixer-dev libsdl2-gfx-dev libpixman-1-dev libsdl2-ttf-dev
+  zlib1g-dev
   clang libclang-rt-14-dev
 "
 

@@ -60,7 +60,8 @@ void FillsFrame() {
     int r, g, b;
   } kShades[] = {{"黒", 0, 0, 0}, {"赤", 255, 0, 0}, {"青", 0, 0, 255}, {"白", 255, 255, 255}};
   ArrowStep(&ShadeChoice, 0, 3);
-  zuDraw::FillScreenWhite();
+  zuDraw::FillRect(0, 0, 800, 600, static_cast<int>(Pixel16(40, 48, 72)));
+  zuDraw::FillRectWhite(30, 80, 770, 260);
   // Colour bars with the display's own pixel values.
   for (int i = 0; i < 8; ++i) {
     int r = (i & 4) ? 255 : 40, g = (i & 2) ? 255 : 40, b = (i & 1) ? 255 : 40;
@@ -70,7 +71,7 @@ void FillsFrame() {
   zuDraw::BlitOpaque(440, 280, NightImage, 100, 200, 420, 440);
   // A hole, an outline, a white patch.
   zuDraw::ClearRect(60, 110, 100, 230);
-  zuDraw::ClearFrame(30, 80, 770, 260);
+  zuDraw::ClearFrame(34, 84, 766, 256);
   zuDraw::FillRectWhite(620, 300, 680, 360);
   // The shade moves over both pictures: each pixel halfway to the colour.
   int x = 40 + static_cast<int>((std::sin(PageTime) * 0.5 + 0.5) * 520);

@@ -60,7 +60,11 @@ namespace show {
 void TransitionsFrame() {
   if (ArrowStep(&TransitionKind, 0, 12) || Replay() || Entered()) StartTransition();
   TransitionTimer += FrameTime;
-  if (TransitionTimer > 2.0f && TransitionStep == 0) StartTransition();
+  // By itself the page goes through every type, closing and opening each.
+  if (TransitionTimer > 2.0f && TransitionStep == 0) {
+    if (!NextOpens) TransitionKind = (TransitionKind + 1) % 13;
+    StartTransition();
+  }
   DrawPicture(ShowingNight ? NightImage : DayImage);
   Params("種類 %d %s（←→で種類、Spaceで再生）  次は%s", TransitionKind,
          TransitionKind == 0 ? "タイル模様" : "", NextOpens ? "開く" : "閉じる");
@@ -76,10 +80,15 @@ void WipesFrame() {
   zuDraw::UpdateWipe();
   if (WipeState <= 0) WipeRest += FrameTime;
   if (changed || Replay() || WipeRest > 0.5f) {
-    // Open from shut, close from open.
-    zuDraw::StartWipe(WipeState == 0 && !changed ? 1 : 0, WipeKindShown, 700, 40);
+    // Open from shut, close from open; by itself the page goes on to the
+    // next kind after each closing.
+    bool closing = WipeState == 0 && !changed;
+    if (WipeState == -1 && !changed && !Replay()) WipeKindShown = WipeKindShown % 9 + 1;
+    zuDraw::StartWipe(closing ? 1 : 0, WipeKindShown, 700, 40);
     WipeRest = 0;
   }
+  // The decorated caption is blitted, so the wipe would clip it too.
+  PlainCaption();
   static const char* const kStates[] = {"閉じた", "止まっている", "開いている", "閉じている"};
   Params("種類 %d（←→で種類、Spaceで再生）  %s  切り取り (%ld, %ld)-(%ld, %ld)", WipeKindShown,
          kStates[WipeState + 1], static_cast<long>(ClipRect.left), static_cast<long>(ClipRect.top),

@@ -26,6 +26,7 @@ const char* const kTitles[kPageCount] = {
     "塗りつぶしと半透明の影",
     "GDI：線・斜線の多角形・ベジェ曲線・反転",
     "文字：標準明朝・標準ゴシック・欧文書体・枠内",
+    "飾り文字となめらか文字、タイプライター表示",
     "半透明：50%・不透明度・色ごと・グラデーション",
     "クロスフェード：段階・色ごと・グラデーション",
     "加算と減算、暗くする",
@@ -56,18 +57,27 @@ float CaptureNoteTime = 0;
 // Arrow readings, kept from frame to frame as GetKey wants.
 int LeftReading = 0, RightReading = 0;
 
+// The title and the live parameters in decorated text: a shadow, and the
+// title thickened; plain text where a page keeps its own decorated text.
 void DrawCaption(const char* title, const char* params) {
-  zuFont::BeginText(1, 22, 0, 1, 0, 0);
-  zuFont::SetTextColors(RGB(24, 24, 48), 0, 1);
-  zuFont::PutText(18, 22, title);
-  zuFont::SetTextColors(RGB(255, 250, 220), 0, 1);
-  zuFont::PutText(16, 20, title);
+  if (PlainCaptionThisFrame) {
+    zuFont::BeginText(1, 22, 0, 1, 0, 0);
+    zuFont::SetTextColors(RGB(255, 250, 220), 0, 1);
+    zuFont::PutText(16, 18, title);
+    zuFont::EndText();
+    zuFont::BeginText(1, 16, 0, 0, 0, 0);
+    zuFont::SetTextColors(RGB(200, 240, 255), 0, 1);
+    zuFont::PutText(16, 48, params);
+    zuFont::EndText();
+    return;
+  }
+  zuFont::BeginText(1, 22, 0, 0, 0, 0);
+  zuFont::SetTextColors(RGB(255, 250, 220), RGB(24, 24, 48), 1);
+  zuFont::DrawDecoratedText(16, 18, 790, 46, title, kTextShadow | kTextThickenRight);
   zuFont::EndText();
   zuFont::BeginText(1, 16, 0, 0, 0, 0);
-  zuFont::SetTextColors(RGB(24, 24, 48), 0, 1);
-  zuFont::PutText(17, 49, params);
-  zuFont::SetTextColors(RGB(200, 240, 255), 0, 1);
-  zuFont::PutText(16, 48, params);
+  zuFont::SetTextColors(RGB(200, 240, 255), RGB(24, 24, 48), 1);
+  zuFont::DrawDecoratedText(16, 48, 790, 80, params, kTextShadow);
   zuFont::EndText();
 }
 
@@ -207,6 +217,7 @@ void GameSceneFrame(int scene) {
     case kPageFills: show::FillsFrame(); break;
     case kPageShapes: show::ShapesFrame(); break;
     case kPagePlainText: show::PlainTextFrame(); break;
+    case kPageDecoratedText: show::DecoratedTextFrame(); break;
     case kPageBlend: show::BlendFrame(); break;
     case kPageCrossFade: show::CrossFadeFrame(); break;
     case kPageAddSub: show::AddSubFrame(); break;

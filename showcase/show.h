@@ -14,6 +14,7 @@ enum Page {
   kPageFills,
   kPageShapes,
   kPagePlainText,
+  kPageDecoratedText,
   kPageBlend,
   kPageCrossFade,
   kPageAddSub,
@@ -31,6 +32,13 @@ enum Page {
   kPageUtility,
   kPageCount = kPageUtility
 };
+
+// A short name of each page, for the files of its pictures.
+inline constexpr const char* kPageNames[kPageCount] = {
+    "transitions", "wipes",    "overlay",     "blits",   "fills",     "shapes",
+    "text",        "decorated-text", "blend", "crossfade", "add-sub", "rotate",
+    "raster",      "colour",   "flip-smear-ripple", "light-rays", "tunnel", "filters-rise-blur",
+    "filters-zoom-mosaic-noise", "sounds", "sweeps", "joystick", "utilities"};
 
 // The showcase's pictures and sounds, loaded once at start-up.
 extern int DayImage, NightImage, PhotoImage, SpriteImage, TextureImage;
@@ -73,6 +81,7 @@ void BlitsFrame();
 void FillsFrame();
 void ShapesFrame();
 void PlainTextFrame();
+void DecoratedTextFrame();
 void BlendFrame();
 void CrossFadeFrame();
 void AddSubFrame();
