@@ -16,7 +16,7 @@ constexpr int kPanelY[4] = {86, 86, 336, 336};
 float Level = 0.5f;  // the main parameter of the blend pages, 0..1
 float RotateSpeed = 45;  // degrees per second
 float RotateAngle = 0;
-int RasterChoice = 0;
+int WaveAmplitude = 16;
 int BlurSize = 3;
 int SmearType = 0;
 int RayShift = 1;
@@ -120,28 +120,25 @@ void RotateFrame() {
 }
 
 void RasterFrame() {
-  ArrowStep(&RasterChoice, 0, 1);
-  if (RasterChoice == 0) {
-    // A tiled sky that scrolls, a wave band across it, and four row effects.
-    zuDraw::DrawScrollTile(-30, 20, TextureImage, 0, 0, 256, 256);
-    zuDraw::DrawWaveTile(470, 580, 12, 2, 180, 30, NightImage, 0, 380, 800, 600);
-    zuDraw::DrawWave(40, 86, 16, 1, 120, PhotoImage, 0, 0, 160, 180, 1);
-    zuDraw::DrawWaveScroll(220, 86, 10, 3, 200, 40, PhotoImage, 160, 0, 320, 180);
-    zuDraw::DrawRowMosaic(400, 86, 2 + static_cast<int>(Swing(3) * 14), PhotoImage, 0, 0, 160, 180);
-    zuDraw::DrawBlinds(580, 86, 2 + static_cast<int>(Swing(2) * 6), PhotoImage, 160, 0, 320, 180);
-    Label(40, 270, "DrawWave");
-    Label(220, 270, "DrawWaveScroll");
-    Label(400, 270, "DrawRowMosaic");
-    Label(580, 270, "DrawBlinds");
-    Label(40, 450, "DrawScrollTile（背景）・DrawWaveTile（下の帯）");
-  } else {
-    Background();
-    zuDraw::DrawJitter(60, 120, 2 + static_cast<int>(Swing(2) * 20), PhotoImage, 0, 0, 320, 240);
-    zuDraw::DrawRoll(440, 120, 1, 80, PhotoImage, 0, 0, 320, 240);
-    Label(60, 370, "DrawJitter");
-    Label(440, 370, "DrawRoll");
-  }
-  Params("組 %d / 2（←→で切替）", RasterChoice + 1);
+  ArrowStep(&WaveAmplitude, 0, 40);
+  // A tiled background that scrolls, a band of waves across it, and the row
+  // effects over it.
+  zuDraw::DrawScrollTile(-30, 20, TextureImage, 0, 0, 256, 256);
+  zuDraw::DrawWaveTile(296, 326, WaveAmplitude / 2, 2, 180, 30, NightImage, 0, 480, 800, 560);
+  zuDraw::DrawWave(40, 86, WaveAmplitude, 1, 120, PhotoImage, 0, 0, 160, 180, 1);
+  zuDraw::DrawWaveScroll(220, 86, WaveAmplitude, 3, 200, 40, PhotoImage, 160, 0, 320, 180);
+  zuDraw::DrawRowMosaic(400, 86, 2 + static_cast<int>(Swing(3) * 14), PhotoImage, 0, 0, 160, 180);
+  zuDraw::DrawBlinds(580, 86, 2 + static_cast<int>(Swing(2) * 6), PhotoImage, 160, 0, 320, 180);
+  zuDraw::DrawJitter(40, 340, 2 + static_cast<int>(Swing(2) * 20), PhotoImage, 0, 20, 320, 220);
+  zuDraw::DrawRoll(440, 340, 1, 80, PhotoImage, 0, 20, 320, 220);
+  Label(40, 270, "DrawWave");
+  Label(220, 270, "DrawWaveScroll");
+  Label(400, 270, "DrawRowMosaic");
+  Label(580, 270, "DrawBlinds");
+  Label(40, 544, "DrawJitter");
+  Label(440, 544, "DrawRoll");
+  Label(300, 306, "DrawScrollTile（背景）・DrawWaveTile（帯）");
+  Params("波の振幅 %d（←→で変更）", WaveAmplitude);
   EndFrame();
 }
 
