@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
   char commandLine[] = "";
   int result = WinMain(reinterpret_cast<HINSTANCE>(0x400000), nullptr, commandLine, SW_SHOWNORMAL);
 
-  std::printf("page  median_us  p95_us  max_us  frames\n");
+  std::printf("page                        median_us  p95_us  max_us  frames\n");
   int worst = 0;
   double worstMedian = 0;
   for (int page = 1; page <= kPageCount; ++page) {
@@ -82,14 +82,15 @@ int main(int argc, char** argv) {
     if (f.empty()) continue;
     std::sort(f.begin(), f.end());
     double median = Median(f);
-    std::printf("%4d  %9.0f  %6.0f  %6.0f  %6zu\n", page, median, f[f.size() * 95 / 100], f.back(),
-                f.size());
+    std::printf("%2d %-25s %9.0f  %6.0f  %6.0f  %6zu\n", page, kPageNames[page - 1], median,
+                f[f.size() * 95 / 100], f.back(), f.size());
     if (median > worstMedian) {
       worstMedian = median;
       worst = page;
     }
   }
-  std::printf("worst page %d: median %.0f us a frame (%.0f fps)\n", worst, worstMedian,
+  std::printf("worst page %d (%s): median %.0f us a frame (%.0f fps)\n", worst,
+              worst ? kPageNames[worst - 1] : "-", worstMedian,
               worstMedian > 0 ? 1e6 / worstMedian : 0.0);
   return result;
 }
