@@ -126,8 +126,10 @@ bool WriteMember(std::FILE* f, std::string_view name, const std::uint8_t* format
   bool ok = std::fwrite(size, 1, 4, f) == 4 && std::fwrite(name.data(), 1, name.size(), f) == name.size() &&
             std::fputc(0, f) == 0;
   PutDword(size, formatSize);
-  return ok && std::fwrite(size, 1, 4, f) == 4 && std::fwrite(format, 1, formatSize, f) == formatSize &&
-         std::fwrite(samples, 1, dataSize, f) == dataSize;
+  // A member of a file that could not be read has no blocks at all.
+  return ok && std::fwrite(size, 1, 4, f) == 4 &&
+         (formatSize == 0 || std::fwrite(format, 1, formatSize, f) == formatSize) &&
+         (dataSize == 0 || std::fwrite(samples, 1, dataSize, f) == dataSize);
 }
 
 }  // namespace sound_pack
