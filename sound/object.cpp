@@ -148,10 +148,14 @@ int LoadObject(const char* name, int count) {
     GlobalFree(fileSamples);
   }
   if (!made) return -1;
+  return FinishLoad(name, 0, 0);
+}
+
+int FinishLoad(const char* name, int fromPack, DWORD streamBytes) {
   SoundObject& entry = SoundObjectTable[CurrentSlot];
   entry.loaded = 1;
-  entry.fromPack = 0;
-  entry.stream.dataSize = 0;
+  entry.fromPack = fromPack;
+  entry.stream.dataSize = streamBytes;
   if (!Reloading) zuSystem::CopyText(entry.name, sizeof entry.name, name);
   return CurrentSlot;
 }

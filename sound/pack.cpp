@@ -65,12 +65,7 @@ int LoadPack(const char* name, int count) {
   // The file was cut since the member was found.
   if (!whole) return Refuse(kLoadPack, "WAVEファイルを読み込めません");
   if (!MakeCopies(kLoadPack, count, m.Format(), samples.data(), m.member.dataSize)) return -1;
-  SoundObject& entry = SoundObjectTable[CurrentSlot];
-  entry.loaded = 1;
-  entry.fromPack = 1;
-  entry.stream.dataSize = 0;
-  if (!Reloading) zuSystem::CopyText(entry.name, sizeof entry.name, name);
-  return CurrentSlot;
+  return FinishLoad(name, 1, 0);
 }
 
 void ReloadPackSound(int sound) {

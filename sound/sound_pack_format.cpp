@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/kernel/stream_offsets.h"
+
 namespace sound_pack {
 
 namespace {
@@ -16,19 +18,6 @@ bool ReadDword(std::FILE* f, std::uint32_t& out, bool& partial) {
   if (got != 4) return false;
   out = static_cast<std::uint32_t>(b[0] | (b[1] << 8) | (b[2] << 16)) | (static_cast<std::uint32_t>(b[3]) << 24);
   return true;
-}
-
-std::uint64_t Position(std::FILE* f) {
-  off_t at = ftello(f);
-  return at < 0 ? 0 : static_cast<std::uint64_t>(at);
-}
-
-std::uint64_t FileSize(std::FILE* f) {
-  off_t here = ftello(f);
-  std::uint64_t size = 0;
-  if (fseeko(f, 0, SEEK_END) == 0) size = Position(f);
-  fseeko(f, here < 0 ? 0 : here, SEEK_SET);
-  return size;
 }
 
 unsigned Le(const std::uint8_t* p, int bytes) {
@@ -44,7 +33,7 @@ void PutDword(unsigned char* out, std::uint32_t v) {
 }  // namespace
 
 Header ReadHeader(std::FILE* f, Member& out) {
-  out.offset = Position(f);
+  out.offset = plat::StreamPosition(f);
   bool partial = false;
   if (!ReadDword(f, out.dataSize, partial)) return Header::End;
   out.name.clear();
@@ -56,12 +45,12 @@ Header ReadHeader(std::FILE* f, Member& out) {
     out.name += static_cast<char>(c);
   }
   if (!ReadDword(f, out.formatSize, partial)) return Header::ShortFormatSize;
-  out.formatOffset = Position(f);
+  out.formatOffset = plat::StreamPosition(f);
   return Header::Read;
 }
 
 Found FindMember(std::FILE* f, std::string_view key, Member& out) {
-  std::uint64_t size = FileSize(f);
+  std::uint64_t size = plat::StreamSize(f);
   if (fseeko(f, 0, SEEK_SET) != 0) return Found::NotFound;
   while (ReadHeader(f, out) == Header::Read) {
     bool complete = out.End() <= size;
@@ -73,7 +62,7 @@ Found FindMember(std::FILE* f, std::string_view key, Member& out) {
 
 Survey SurveyPack(std::FILE* f) {
   Survey survey;
-  survey.fileSize = FileSize(f);
+  survey.fileSize = plat::StreamSize(f);
   if (fseeko(f, 0, SEEK_SET) != 0) return survey;
   for (;;) {
     Member m;

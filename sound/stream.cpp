@@ -117,11 +117,7 @@ int LoadStream(const char* name, int loopOffset) {
   }
   WriteBuffer(ring.buffer, 0, s.chunkSize, Chunk().data(), 0);
   SettleCopy(entry, ring);
-  s.dataSize = dataSize;
-  entry.loaded = 1;
-  entry.fromPack = 1;
-  if (!Reloading) zuSystem::CopyText(entry.name, sizeof entry.name, name);
-  return CurrentSlot;
+  return FinishLoad(name, 1, dataSize);
 }
 
 int Streaming() {

@@ -89,6 +89,9 @@ bool TakeSlot(const char* operation, const char* name, const char* tooLong);
 int MakeCopies(const char* operation, int count, const WAVEFORMATEX* format, const BYTE* samples,
                DWORD sampleLength);
 
+// Marks the entry CurrentSlot loaded (a stream when streamBytes is not 0) and
+// stores its name outside a reload pass; gives CurrentSlot.
+int FinishLoad(const char* name, int fromPack, DWORD streamBytes);
 // Writes bytes at offset (wrapping past the buffer's end) under one lock:
 // from `from`, or `fill` bytes when it is null.
 void WriteBuffer(IDirectSoundBuffer* buffer, DWORD offset, DWORD bytes, const BYTE* from, BYTE fill);
