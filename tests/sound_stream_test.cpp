@@ -153,9 +153,11 @@ TEST_F(Stream, ARampComesOutInOrderAcrossRefillsAndStopsAfterItsLastSample) {
   for (std::size_t i = kTenSeconds; i < left.size(); ++i) ASSERT_EQ(left[i], 0) << i;
   EXPECT_EQ(SoundObjectTable[s].stream.endCountdown, 0);
 
-  // Played again, it starts over from its first sample.
+  // Played again, it starts over from its first sample, its second half
+  // filled at the first call (no poll falls on the half's start here).
+  frameMs = 17;
   zuSound::Play(s, -1);
-  EXPECT_EQ(FirstMismatch(Run(3000), wave::Ramp(3 * kRate)), -1);
+  EXPECT_EQ(FirstMismatch(Run(5000), wave::Ramp(5 * kRate)), -1);
 }
 
 TEST_F(Stream, ALoopingPlayJoinsTheLoopPointWithoutAGap) {
@@ -284,6 +286,16 @@ TEST_F(Stream, MembersUnderFiveWholeSecondsLoadAsPackSounds) {
     EXPECT_FALSE(Playing(s));
     zuSound::ReleaseObject(s);
   }
+  // A format that names no byte rate has no length in seconds: it loads whole.
+  p.WriteFile("A/G/norate.pak",
+              wave::PackMember("N.WAV", wave::Format(1, 1, kRate, 16).replace(8, 4, wave::Le(0, 4)) + wave::Le(0, 2),
+                               wave::Samples16(wave::Ramp(kTenSeconds))));
+  zuSound::SetPack("norate.pak");
+  int whole = zuSound::LoadStream("n.wav", 0);
+  ASSERT_GE(whole, 0);
+  EXPECT_EQ(SoundObjectTable[whole].stream.dataSize, 0u);
+  EXPECT_EQ(SoundObjectTable[whole].copies, 1);
+  zuSound::ReleaseObject(whole);
   // Nothing to stream: one pass, and nothing touched.
   EXPECT_EQ(zuSound::Streaming(), 1);
   EXPECT_TRUE(p.host.Boxes().empty());
