@@ -11,11 +11,9 @@ namespace sound_pack {
 
 namespace {
 
-bool ReadDword(std::FILE* f, std::uint32_t& out, bool& partial) {
+bool ReadDword(std::FILE* f, std::uint32_t& out) {
   unsigned char b[4];
-  std::size_t got = std::fread(b, 1, 4, f);
-  partial = got > 0 && got < 4;
-  if (got != 4) return false;
+  if (std::fread(b, 1, 4, f) != 4) return false;
   out = static_cast<std::uint32_t>(b[0] | (b[1] << 8) | (b[2] << 16)) | (static_cast<std::uint32_t>(b[3]) << 24);
   return true;
 }
@@ -34,8 +32,7 @@ void PutDword(unsigned char* out, std::uint32_t v) {
 
 Header ReadHeader(std::FILE* f, Member& out) {
   out.offset = plat::StreamPosition(f);
-  bool partial = false;
-  if (!ReadDword(f, out.dataSize, partial)) return Header::End;
+  if (!ReadDword(f, out.dataSize)) return Header::End;
   out.name.clear();
   for (;;) {
     int c = std::fgetc(f);
@@ -44,7 +41,7 @@ Header ReadHeader(std::FILE* f, Member& out) {
     if (out.name.size() == kLongestStoredName) return Header::BrokenName;
     out.name += static_cast<char>(c);
   }
-  if (!ReadDword(f, out.formatSize, partial)) return Header::ShortFormatSize;
+  if (!ReadDword(f, out.formatSize)) return Header::ShortFormatSize;
   out.formatOffset = plat::StreamPosition(f);
   return Header::Read;
 }

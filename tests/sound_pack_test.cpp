@@ -10,6 +10,7 @@
 #include "draw/zuDraw.h"
 #include "platform/faults.h"
 #include "platform/kernel/cp932.h"
+#include "sound/sound_pack_format.h"
 #include "sound/zuSound.h"
 #include "support/display.h"
 #include "support/program.h"
@@ -319,6 +320,31 @@ INSTANTIATE_TEST_SUITE_P(
                },
                "b.wav", ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The block the sound device gets never ends before the extra bytes its own
+// count names: zero bytes stand in for those the member lacks.
+TEST(SoundPackFormat, AFormatBlockReachesAsFarAsItsExtraCountSays) {
+  auto block = [](int tag, int extra, const std::string& tail) {
+    std::string b = wave::Format(tag, 2, 48000, 32) + Le(static_cast<std::uint32_t>(extra), 2) + tail;
+    return sound_pack::FormatBlock(reinterpret_cast<const std::uint8_t*>(b.data()), static_cast<std::uint32_t>(b.size()));
+  };
+  std::vector<std::uint8_t> cut = block(0xFFFE, 22, "abc");
+  ASSERT_EQ(cut.size(), 40u);
+  EXPECT_EQ(std::string(cut.begin() + 18, cut.begin() + 21), "abc");
+  EXPECT_EQ(std::string(cut.begin() + 21, cut.end()), std::string(19, '\0'));
+  EXPECT_EQ(block(1, 0, "").size(), 18u);
+  EXPECT_EQ(block(1, 0, "more").size(), 22u);  // longer than its count: kept whole
+  EXPECT_EQ(block(3, 0xFFFF, "").size(), 18u + 0xFFFF);
+  const std::string sixteen = wave::Format(1, 1, 8000, 8);
+  EXPECT_TRUE(sound_pack::FormatBlock(reinterpret_cast<const std::uint8_t*>(sixteen.data()), 16).empty());
+  sound_pack::FormatFields f = sound_pack::FieldsOf(cut.data(), cut.size());
+  EXPECT_EQ(f.tag, 0xFFFE);
+  EXPECT_EQ(f.channels, 2);
+  EXPECT_EQ(f.rate, 48000u);
+  EXPECT_EQ(f.bytesPerSecond, 384000u);
+  EXPECT_EQ(f.blockAlign, 8);
+  EXPECT_EQ(f.bits, 32);
+}
 
 // Every WAVE of the test corpus goes into one pack (under a short name a
 // sound can have) and loads back with the samples and format block the WAVE
