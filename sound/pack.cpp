@@ -30,7 +30,7 @@ std::FILE* OpenPackMember(const char* operation, const char* path, const char* n
   CharUpperBuffA(key.data(), static_cast<DWORD>(key.size()));
   if (sound_pack::FindMember(f, key, out.member) == sound_pack::Found::Member) {
     std::vector<std::uint8_t> raw(out.member.formatSize);
-    if (std::fread(raw.data(), 1, raw.size(), f) == raw.size()) {
+    if (raw.empty() || std::fread(raw.data(), 1, raw.size(), f) == raw.size()) {
       out.format = sound_pack::FormatBlock(raw.data(), out.member.formatSize);
       return f;
     }

@@ -94,7 +94,7 @@ std::vector<std::uint8_t> FormatBlock(const std::uint8_t* bytes, std::uint32_t f
 
 FormatFields FieldsOf(const std::uint8_t* block, std::size_t size) {
   std::uint8_t head[16] = {};
-  std::memcpy(head, block, std::min<std::size_t>(size, sizeof head));
+  if (size) std::memcpy(head, block, std::min<std::size_t>(size, sizeof head));
   FormatFields out;
   out.tag = static_cast<std::uint16_t>(Le(head, 2));
   out.channels = static_cast<std::uint16_t>(Le(head + 2, 2));

@@ -314,6 +314,13 @@ TEST_F(Stream, LoadFailuresReportAndLeaveTheEntryFree) {
     EXPECT_EQ(zuSound::LoadStream("ramp.wav", offset), -1) << offset;
     EXPECT_EQ(LastBox(), Box(u8"zuSound::LoadStream", u8"ストリーミング再生できません"));
   }
+  // An empty member (of a file that could not be read) has no length: it
+  // goes to the pack loader, which cannot make its buffer.
+  p.WriteFile("A/G/hollow.pak", std::string("\0\0\0\0" "E.WAV\0" "\0\0\0\0", 14));
+  zuSound::SetPack("hollow.pak");
+  EXPECT_EQ(zuSound::LoadStream("e.wav", 0), -1);
+  EXPECT_EQ(LastBox(), Box(u8"zuSound::LoadPack", u8"サウンドバッファが生成できません"));
+  zuSound::SetPack("music.pak");
   plat::FailCall(plat::FaultCall::CreateSoundBuffer, 1);
   EXPECT_EQ(zuSound::LoadStream("ramp.wav", 0), -1);
   EXPECT_EQ(LastBox(), Box(u8"zuSound::LoadStream", u8"サウンドバッファが生成できません"));
