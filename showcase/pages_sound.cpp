@@ -1,6 +1,7 @@
 // Sound: sounds played on their mixing copies in turn, an echo that wanders
 // between the speakers (each copy's pan and volume shown as meters); a
-// looping sound swept in frequency and pan.
+// looping sound swept in frequency and pan; a long member of a sound pack
+// streamed through a ring of four seconds, with its loop point.
 #include <cmath>
 #include <cstdio>
 
@@ -17,6 +18,7 @@ float SweepSpeed = 1.0f;
 float SweepPhase = 0;
 float FrequencyTrace[256] = {};
 int TraceAt = 0;
+int StreamLoops = 1;
 
 bool Playing(int sound, int copy) {
   IDirectSoundBuffer* b = SoundObjectTable[sound].copy[copy].buffer;
@@ -52,6 +54,29 @@ void Meters(int sound, int x, int y, const char* name) {
     std::snprintf(text, sizeof text, "%+d dB", s.copy[i].volume / 100);
     show::Label(x + 470, row, text);
   }
+}
+
+// A bar of bytes with a marker at each position.
+void ByteBar(int top, DWORD size, const char* name, DWORD mark1, unsigned colour1, DWORD mark2,
+             unsigned colour2) {
+  show::Label(60, top - 22, name);
+  zuDraw::FillRect(60, top, 740, top + 24, static_cast<int>(show::Pixel16(50, 50, 70)));
+  if (size == 0) return;
+  const DWORD marks[2] = {mark1, mark2};
+  const unsigned colours[2] = {colour1, colour2};
+  for (int i = 0; i < 2; ++i) {
+    int x = 60 + static_cast<int>(680ULL * (marks[i] % (size + 1)) / size);
+    zuDraw::FillRect(x - 2, top - 4, x + 2, top + 28, static_cast<int>(colours[i]));
+  }
+}
+
+void StartStream() {
+  zuSound::Stop(MusicStream, 0);
+  zuSound::ResetStream(MusicStream);
+  if (StreamLoops)
+    zuSound::PlayLoop(MusicStream, 0);
+  else
+    zuSound::Play(MusicStream, 0);
 }
 
 }  // namespace
@@ -115,8 +140,32 @@ void SweepFrame() {
   EndFrame();
 }
 
+void StreamFrame() {
+  bool changed = ArrowStep(&StreamLoops, 0, 1);
+  if (MusicStream >= 0 && (Entered() || Replay() || changed)) StartStream();
+  // The ring is refilled two seconds at a time while it plays.
+  zuSound::Streaming();
+  zuDraw::BlitOpaque(0, 0, NightImage, 0, 0, 800, 600);
+  zuDraw::ShadeRect(20, 84, 780, 570, static_cast<int>(Pixel16(0, 0, 0)));
+  if (MusicStream < 0) {
+    Label(60, 120, "music.pak を読み込めません");
+  } else {
+    const StreamState& st = SoundObjectTable[MusicStream].stream;
+    ByteBar(140, st.dataSize, "パックの中の曲：読んだところ（黄）とループの始まり（水色）", st.bytesRead % st.dataSize,
+            Pixel16(255, 220, 80), st.loopStart - st.dataStart, Pixel16(120, 220, 255));
+    ByteBar(240, st.ringSize, "4秒のリング：再生位置（緑）と次に書くところ（赤）", zuSound::GetPosition(MusicStream),
+            Pixel16(90, 230, 120), st.writePos, Pixel16(255, 90, 90));
+    char text[96];
+    std::snprintf(text, sizeof text, "曲 %lu バイト、2秒ずつ %lu バイトを読む",
+                  static_cast<unsigned long>(st.dataSize), static_cast<unsigned long>(st.chunkSize));
+    Label(60, 300, text);
+  }
+  Params("%s（←→で切替、Spaceで最初から）", StreamLoops ? "ループ再生：終わるとループの始まりへ" : "一度だけ再生");
+  EndFrame();
+}
+
 void LeaveSoundPages() {
-  const int sounds[] = {BellSound, DrumSound, HumSound};
+  const int sounds[] = {BellSound, DrumSound, HumSound, MusicStream};
   for (int sound : sounds)
     if (sound >= 0) zuSound::Stop(sound, -1);
 }

@@ -14,7 +14,7 @@
 const char AppCaption[49] = "zushow（フレームワーク見本帳）";
 
 int DayImage = 0, NightImage = 0, PhotoImage = 0, SpriteImage = 0, TextureImage = 0;
-int BellSound = -1, DrumSound = -1, HumSound = -1;
+int BellSound = -1, DrumSound = -1, HumSound = -1, MusicStream = -1;
 
 namespace {
 
@@ -40,6 +40,7 @@ const char* const kTitles[kPageCount] = {
     "全画面フィルタ：拡大・円モザイク・ノイズ",
     "効果音：コピー・エコー・パンと音量",
     "周波数とパンの掃引",
+    "ストリーム再生：サウンドパックからループつきで",
     "ジョイスティック",
     "便利な関数：日付・時刻・ディスク・メモリ・版",
 };
@@ -196,6 +197,9 @@ int GameInit() {
   BellSound = zuSound::LoadObject("se\\bell.wav", 4);
   DrumSound = zuSound::LoadObject("se\\drum.wav", 4);
   HumSound = zuSound::LoadObject("se\\hum.wav", 1);
+  // The tune is 8 seconds long; its loop starts 2 seconds in (11025 Hz, 16 bits, mono).
+  zuSound::SetPack("music.pak");
+  MusicStream = zuSound::LoadStream("MUSIC.WAV", 2 * 11025 * 2);
   CurrentScene = kPageTransitions;
   PreviousScene = 0;
   return 1;
@@ -231,6 +235,7 @@ void GameSceneFrame(int scene) {
     case kPageFiltersZoom: show::FiltersZoomFrame(); break;
     case kPageSound: show::SoundFrame(); break;
     case kPageSweep: show::SweepFrame(); break;
+    case kPageStream: show::StreamFrame(); break;
     case kPageJoystick: show::JoystickFrame(); break;
     case kPageUtility: show::UtilityFrame(); break;
     default: break;

@@ -28,6 +28,7 @@ enum Page {
   kPageFiltersZoom,
   kPageSound,
   kPageSweep,
+  kPageStream,
   kPageJoystick,
   kPageUtility,
   kPageCount = kPageUtility
@@ -38,11 +39,11 @@ inline constexpr const char* kPageNames[kPageCount] = {
     "transitions", "wipes",    "overlay",     "blits",   "fills",     "shapes",
     "text",        "decorated-text", "blend", "crossfade", "add-sub", "rotate",
     "raster",      "colour",   "flip-smear-ripple", "light-rays", "tunnel", "filters-rise-blur",
-    "filters-zoom-mosaic-noise", "sounds", "sweeps", "joystick", "utilities"};
+    "filters-zoom-mosaic-noise", "sounds", "sweeps", "stream", "joystick", "utilities"};
 
 // The showcase's pictures and sounds, loaded once at start-up.
 extern int DayImage, NightImage, PhotoImage, SpriteImage, TextureImage;
-extern int BellSound, DrumSound, HumSound;
+extern int BellSound, DrumSound, HumSound, MusicStream;
 
 namespace show {
 
@@ -95,6 +96,7 @@ void FiltersRiseFrame();
 void FiltersZoomFrame();
 void SoundFrame();
 void SweepFrame();
+void StreamFrame();
 void JoystickFrame();
 void UtilityFrame();
 

@@ -141,6 +141,7 @@ TEST_F(ShowInX, EveryPageShowsAPictureOfItsOwnAndOnlyTheSoundPagesAreHeard) {
   };
   EXPECT_GT(heard(kPageSound), 3000);
   EXPECT_GT(heard(kPageSweep), 3000);
+  EXPECT_GT(heard(kPageStream), 3000);
   EXPECT_LT(heard(kPageJoystick), 100) << "the sounds go on after their page";
   EXPECT_LT(heard(kPageBlits), 100);
 
