@@ -2,7 +2,7 @@
 // with the page keys, read back from the window and compared with the page
 // before and with a blank screen; under SDL's disk audio driver the sound
 // pages are heard and the others are not; the number keys reach a page
-// group; Escape ends it with 0.
+// group; F12 saves a capture; Escape ends it with 0.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -152,6 +152,14 @@ TEST_F(ShowInX, EveryPageShowsAPictureOfItsOwnAndOnlyTheSoundPagesAreHeard) {
   std::vector<std::uint32_t> wrapped = Press(XK_Next);
   EXPECT_LT(Differing(Press(XK_Prior), last, 16, 46), 0.002) << "PageUp did not come back";
   EXPECT_GT(Differing(wrapped, last, 16, 46), 0.01) << "PageDown from the last page did not wrap";
+
+  // F12 saves the picture shown beside the executable, as a 24-bit BMP of
+  // the whole screen: headers of 58 bytes and 800 x 600 pixels.
+  x.HoldKey(w, XK_F12, 120);
+  std::string capture = p.exeFolder + "/capture001.bmp";
+  ASSERT_TRUE(WaitForFile(capture, 5000));
+  SleepMs(200);
+  EXPECT_EQ(FileSize(capture), 58u + 800u * 3 * 600);
 
   x.Key(w, XK_Escape);
   EXPECT_EQ(WaitFor(pid, 20000), 0);
