@@ -145,13 +145,19 @@ TEST_F(ShowInX, EveryPageShowsAPictureOfItsOwnAndOnlyTheSoundPagesAreHeard) {
   EXPECT_LT(heard(kPageJoystick), 100) << "the sounds go on after their page";
   EXPECT_LT(heard(kPageBlits), 100);
 
-  // The number keys go to the first page of a group: 9 is the last page,
-  // whose title band is the one seen on the way.
-  std::vector<std::uint32_t> last = Press(XK_9);
-  EXPECT_LT(Differing(last, pages[kPageUtility - 1], 16, 46), 0.002);
-  std::vector<std::uint32_t> wrapped = Press(XK_Next);
-  EXPECT_LT(Differing(Press(XK_Prior), last, 16, 46), 0.002) << "PageUp did not come back";
-  EXPECT_GT(Differing(wrapped, last, 16, 46), 0.01) << "PageDown from the last page did not wrap";
+  // The number keys go to the first page of a group, PageDown from the last
+  // page wraps to the first and PageUp from the first to the last. Each
+  // title band is the one seen on the way; the first page's alternates
+  // between two pictures, so it is known by the page before it.
+  auto title = [&](const std::vector<std::uint32_t>& shown, int page) {
+    return Differing(shown, pages[page - 1], 16, 46);
+  };
+  EXPECT_LT(title(Press(XK_9), kPageCount), 0.002) << "9";
+  EXPECT_GT(title(Press(XK_Next), kPageCount), 0.01) << "PageDown from the last page";
+  EXPECT_LT(title(Press(XK_Prior), kPageCount), 0.002) << "PageUp from the first page";
+  Press(XK_1);
+  EXPECT_LT(title(Press(XK_Prior), kPageCount), 0.002) << "1";
+  EXPECT_LT(title(Press(XK_2), kPageBlits), 0.002) << "2";
 
   // F12 saves the picture shown beside the executable, as a 24-bit BMP of
   // the whole screen: headers of 58 bytes and 800 x 600 pixels.
