@@ -96,8 +96,6 @@ BoxGuard::~BoxGuard() {
   if (requested) raise(requested);
 }
 
-bool BoxGuard::ChildStarted() const { return shared && shared->child.load() > 0; }
-
 bool TerminateRequested() { return requested != 0; }
 
 }  // namespace host

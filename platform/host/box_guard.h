@@ -19,9 +19,6 @@ class BoxGuard {
   ~BoxGuard();
   BoxGuard(const BoxGuard&) = delete;
   BoxGuard& operator=(const BoxGuard&) = delete;
-
-  // Whether the box was drawn by a child process.
-  bool ChildStarted() const;
 };
 
 // Whether a terminate request came while a box was shown: the program is

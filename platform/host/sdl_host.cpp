@@ -567,15 +567,13 @@ Answer SdlHost::ShowMessageBox(const std::string& text, const std::string& title
   if (wasConfined) ReleaseConfinement();
   int hit = -1;
   int shown;
-  bool ended;
   {
     BoxGuard guard;
     shown = SDL_ShowMessageBox(&box, &hit);
-    // A box whose process was ended from outside was closed, not answered.
-    ended = shown != 0 && (guard.ChildStarted() || TerminateRequested());
   }
   if (wasConfined) ApplyConfinement();
-  if (ended) return answers[count - 1];
+  // Ended by a terminate request: closed, not answered.
+  if (shown != 0 && TerminateRequested()) return answers[count - 1];
   if (shown != 0) {
     // No display to show it on: say it where someone may read it, and go on
     // as a press of Enter would.
