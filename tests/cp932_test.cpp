@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/gdi/font_engine.h"
 #include "platform/kernel/command_line.h"
 #include "platform/kernel/cp932.h"
 
@@ -70,6 +71,15 @@ TEST(Cp932Char, AStrayLeadByteIsOneCharacterAndTheNextByteIsRead) {
   EXPECT_EQ(i, 1u);
   EXPECT_EQ(plat::NextCp932Char(text, i), U'\n');
   EXPECT_EQ(plat::NextCp932Char(text, i), U'\u3042');
+  EXPECT_EQ(i, 4u);
+}
+
+TEST(Cp932Char, TextLayoutKeepsTheByteAfterAStrayLeadByte) {
+  std::string text = "\x81\x0A\x83\x5C";
+  std::size_t i = 0;
+  EXPECT_EQ(plat::NextCharCode(text, i), 0x81u);
+  EXPECT_EQ(plat::NextCharCode(text, i), 0x0Au);
+  EXPECT_EQ(plat::NextCharCode(text, i), 0x835Cu);
   EXPECT_EQ(i, 4u);
 }
 

@@ -22,7 +22,8 @@
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer's allocator stands in for malloc's: its own count.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include "game/block.h"
