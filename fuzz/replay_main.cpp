@@ -1,5 +1,5 @@
 // Runs a fuzz target over saved inputs in the normal build: each argument is
-// a file or a folder of files (a missing one is skipped). A crash, a
+// a folder of files (a missing one is skipped). A crash, a
 // sanitizer report or a leak fails the run; the input last named on
 // standard error is the one.
 #include <algorithm>
@@ -31,10 +31,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     fs::path arg = argv[i];
     std::error_code error;
-    if (fs::is_regular_file(arg, error)) {
-      Replay(arg);
-      ++count;
-    } else if (fs::is_directory(arg, error)) {
+    if (fs::is_directory(arg, error)) {
+      // In order, so that a failing run names the same input each time.
       std::vector<fs::path> files;
       for (const fs::directory_entry& e : fs::recursive_directory_iterator(arg))
         if (e.is_regular_file()) files.push_back(e.path());

@@ -28,6 +28,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Case{"Ascii", "a\\~\n", "a\\~\n"},
         Case{"DoubleByte", "\x82\xA0", "\xE3\x81\x82"},           // あ
+        Case{"TwoByteUtf8", "\x81\x98", "\xC2\xA7"},                // §
+        // The trail byte ranges end to end: ァ 8340, ミ 837E, ム 8380, ◯ 81FC.
+        Case{"TrailRanges", "\x83\x40\x83\x7E\x83\x80\x81\xFC",
+             "\xE3\x82\xA1\xE3\x83\x9F\xE3\x83\xA0\xE2\x97\xAF"},
         Case{"TrailIsBackslash", "\x83\x5C", "\xE3\x82\xBD"},     // ソ
         Case{"HalfWidthKana", "\xB1", "\xEF\xBD\xB1"},            // ｱ
         Case{"WaveDash", "\x81\x60", "\xEF\xBD\x9E"},             // ～ U+FF5E
@@ -55,6 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"YenAsBackslash", "\xC2\xA5", "\x5C"},
         Case{"Missing", "caf\xC3\xA9", "caf?"},
         Case{"BeyondTheBasicPlane", "\xF0\x9F\x98\x80" "a", "?a"},
+        Case{"FirstBeyondTheBasicPlane", "\xF0\x90\x80\x80", "?"},
+        Case{"FirstAboveAscii", "\xC2\x80", "?"},
         Case{"BadLeadThenLetter", "\xC3\x41", "?A"},
         Case{"CutThreeByteThenLetter", "\xE3\x81\x41", "?A"},
         Case{"CutAtTheEnd", "a\xE3\x81", "a?"},
@@ -71,6 +77,15 @@ TEST(Cp932Char, AStrayLeadByteIsOneCharacterAndTheNextByteIsRead) {
   EXPECT_EQ(i, 1u);
   EXPECT_EQ(plat::NextCp932Char(text, i), U'\n');
   EXPECT_EQ(plat::NextCp932Char(text, i), U'\u3042');
+  EXPECT_EQ(i, 4u);
+}
+
+TEST(Utf8Char, FourByteCharactersGoBothWays) {
+  std::string out;
+  plat::AppendUtf8(out, U'\U0001F600');
+  EXPECT_EQ(out, "\xF0\x9F\x98\x80");
+  std::size_t i = 0;
+  EXPECT_EQ(plat::NextUtf8Char(out, i), U'\U0001F600');
   EXPECT_EQ(i, 4u);
 }
 

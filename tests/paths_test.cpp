@@ -87,11 +87,17 @@ TEST(WindowsNames, CaseIsIgnoredAlsoBeyondAsciiAndForBytesThatAreNoUtf8) {
   EXPECT_EQ(plat::HostPath(plat::WindowsPath(p.root) + "\\caf\xF1\x47\xF0\xEA"),
             p.root + "/CAF\xC3\x89");
   EXPECT_EQ(plat::HostPath(plat::WindowsPath(p.root) + "\\aB\xF1\x84"), p.root + "/Ab\xFF");
+  // Two bytes that are no UTF-8 are no case of each other: 0xFE is not 0xFF.
+  fs::create_directories(p.root + "/x\xFE");
+  EXPECT_EQ(plat::HostPath(plat::WindowsPath(p.root) + "\\X\xF1\x84"), p.root + "/X\xFF");
 }
 
 TEST(WindowsNames, DriveLettersAndSeparatorsAsBefore) {
   EXPECT_EQ(plat::HostPath("C:\\x\\y"), "/x/y");
   EXPECT_EQ(plat::HostPath("c:"), "/");
+  // Only a letter before the colon makes a drive.
+  EXPECT_EQ(plat::HostPath("_:x"), "_:x");
+  EXPECT_EQ(plat::HostPath("{:x"), "{:x");
   EXPECT_EQ(plat::HostPath("a\\\\b/c\\"), "a/b/c/");
   // ソ's trail byte is no separator.
   EXPECT_EQ(plat::HostPath("\\\x83\x5C"), U8(u8"/ソ"));

@@ -103,8 +103,16 @@ struct OddFiles : testing::Test {
   int listener = -1;
 };
 
+// Descriptors the process has open.
+std::size_t OpenDescriptors() {
+  std::size_t n = 0;
+  for (const auto& e : fs::directory_iterator("/proc/self/fd")) n += e.exists() ? 1 : 0;
+  return n;
+}
+
 TEST_F(OddFiles, AreRefusedAtOnceInEveryMode) {
   Unblocker unblock({fifo}, 3000);
+  std::size_t descriptors = OpenDescriptors();
   for (const char* name : {"pipe.bmp", "socket.bmp", "device.bmp", "folder.bmp"}) {
     for (const char* mode : {"rb", "rt", "r+b", "wb", "at", "a+b"}) {
       errno = 0;
@@ -115,16 +123,17 @@ TEST_F(OddFiles, AreRefusedAtOnceInEveryMode) {
     }
   }
   EXPECT_FALSE(unblock.Fired()) << "an open waited on the FIFO";
+  EXPECT_EQ(OpenDescriptors(), descriptors) << "a refused file stayed open";
   // A write refused on the device wrote nothing through it.
   EXPECT_EQ(fs::status(folder + "/device.bmp").type(), fs::file_type::character);
 }
 
 TEST_F(OddFiles, RegularFilesStillOpenTruncateAndAppendAsBefore) {
   std::string path = Windows("plain.txt");
-  for (const char* mode : {"wb", "wb", "ab"}) {
+  for (auto [mode, text] : {std::pair{"wb", "longer text"}, {"wb", "ab\r\n"}, {"ab", "ab\r\n"}}) {
     std::FILE* f = OpenStream(path.c_str(), mode);
     ASSERT_NE(f, nullptr) << mode;
-    std::fputs("ab\r\n", f);
+    std::fputs(text, f);
     std::fclose(f);
   }
   EXPECT_EQ(p.ReadFile("A/G/odd/plain.txt"), "ab\r\nab\r\n");
@@ -205,6 +214,21 @@ TEST(NamedMutex, ALockOutlivesNoProgramWhateverItsForkedChildrenDo) {
   kill(box, SIGKILL);
   close(ready[0]);
   close(ready[1]);
+}
+
+TEST(NamedMutex, ALockFileThatCannotBeOpenedFailsAndLeavesNothingBehind) {
+  Program p;
+  // The lock file of "zu" (7A 75) is a folder: it cannot be opened.
+  std::string lock = p.root + "/run/mutex/7a75.lock";
+  fs::create_directories(lock);
+  EXPECT_EQ(CreateMutexA(nullptr, TRUE, "zu"), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  fs::remove(lock);
+  HANDLE m = CreateMutexA(nullptr, TRUE, "zu");
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_SUCCESS) << "the failed attempt left a handle counted";
+  EXPECT_TRUE(fs::is_regular_file(lock));
+  CloseHandle(m);
 }
 
 TEST(NamedMutex, HandlesOfOneProcessShareItUntilTheLastCloses) {

@@ -33,7 +33,12 @@ class BoxInX : public testing::Test {
   pid_t Start(const std::string& exe) {
     return StartGame(p.root, {"DISPLAY=" + x.name, "SDL_VIDEODRIVER=x11"}, exe);
   }
-  // The game's first error box, watched for going away.
+  // Starts the game without its pictures: its first error box, watched.
+  Window StartWithBox(pid_t& game) {
+    game = Start(bare);
+    return game > 0 ? Box() : 0;
+  }
+  // The game's next error box, watched for going away.
   Window Box() {
     Window w = x.Find(kErrorTitle);
     if (!w) return 0;
@@ -55,9 +60,8 @@ class BoxInX : public testing::Test {
 };
 
 TEST_F(BoxInX, AKilledGameTakesItsBoxAlongAndTheNextStartRuns) {
-  pid_t game = Start(bare);
-  ASSERT_GT(game, 0);
-  Window box = Box();
+  pid_t game = 0;
+  Window box = StartWithBox(game);
   ASSERT_NE(box, 0u);
   kill(game, SIGKILL);
   EXPECT_EQ(WaitFor(game, 20000), -1);
@@ -71,22 +75,27 @@ TEST_F(BoxInX, AKilledGameTakesItsBoxAlongAndTheNextStartRuns) {
   EXPECT_EQ(WaitFor(next, 20000), 0);
 }
 
-TEST_F(BoxInX, ATerminateRequestEndsTheGameWhileItsBoxIsOpen) {
-  pid_t game = Start(bare);
-  ASSERT_GT(game, 0);
-  Window box = Box();
+class TerminateInX : public BoxInX, public testing::WithParamInterface<int> {};
+
+TEST_P(TerminateInX, ARequestEndsTheGameWhileItsBoxIsOpen) {
+  pid_t game = 0;
+  Window box = StartWithBox(game);
   ASSERT_NE(box, 0u);
-  kill(game, SIGTERM);
+  kill(game, GetParam());
   // It closes in order: the box goes, no further box comes, the game ends.
   EXPECT_EQ(WaitFor(game, 20000), 0);
   EXPECT_TRUE(x.WaitGone(box, 10000));
   EXPECT_EQ(x.Find(kErrorTitle, 0), 0u);
 }
 
+INSTANTIATE_TEST_SUITE_P(Signals, TerminateInX, testing::Values(SIGTERM, SIGINT),
+                         [](const testing::TestParamInfo<int>& i) {
+                           return std::string(i.param == SIGTERM ? "Term" : "Interrupt");
+                         });
+
 TEST_F(BoxInX, ATerminateRequestToTheBoxClosesItAndTheGameGoesOn) {
-  pid_t game = Start(bare);
-  ASSERT_GT(game, 0);
-  Window box = Box();
+  pid_t game = 0;
+  Window box = StartWithBox(game);
   ASSERT_NE(box, 0u);
   std::string children = Children(game);
   ASSERT_FALSE(children.empty()) << "the box is not drawn by a child process";

@@ -42,7 +42,6 @@ void InChild() {
   // A terminate request sent to the box itself ends it.
   signal(SIGTERM, SIG_DFL);
   signal(SIGINT, SIG_DFL);
-  boxOpen = 0;
   shared->child.store(getpid());
   if (shared->terminate.load()) _exit(1);
 }
