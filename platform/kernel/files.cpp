@@ -111,12 +111,12 @@ std::u32string NameKey(std::string_view name) {
   return key;
 }
 
-// The entry of folder whose name equals name but for case, or name itself.
+// The entry of folder whose name equals name but for case; empty if none.
 std::string MatchCase(const std::string& folder, const std::string& name) {
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return name;
+  if (!dir) return "";
   std::u32string wanted = NameKey(name);
-  std::string found = name;
+  std::string found;
   while (dirent* entry = readdir(dir)) {
     if (NameKey(entry->d_name) == wanted) {
       found = entry->d_name;
@@ -132,11 +132,15 @@ std::string MatchCase(const std::string& folder, const std::string& name) {
 std::string HostPath(std::string_view windowsPath) {
   SplitPath split = Split(windowsPath);
   std::string result = split.absolute ? "/" : "";
+  bool missing = false;  // nothing is below a folder that is not there
   for (std::size_t k = 0; k < split.parts.size(); ++k) {
     const std::string& part = split.parts[k];
-    std::string candidate = result + part;
-    if (part != "." && part != ".." && !Exists(candidate)) candidate = result + MatchCase(result, part);
-    result = candidate;
+    std::string matched;
+    if (!missing && part != "." && part != ".." && !Exists(result + part)) {
+      matched = MatchCase(result, part);
+      missing = matched.empty();
+    }
+    result += matched.empty() ? part : matched;
     if (split.separated[k]) result += '/';
   }
   return result;
