@@ -1,29 +1,25 @@
-# Set-up, build, run and test in one place. Every target first installs the
-# Debian packages the project needs when they are missing.
+# Shorthands for the scripts at the top, for those who have make. The
+# scripts install what is missing (make included) and need only a shell.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+export BUILD JOBS CMAKE_FLAGS
 
-.PHONY: all bootstrap configure build run test bench clean
+.PHONY: all bootstrap build run test bench clean
 
 all: build
 
 bootstrap:
 	@scripts/bootstrap.sh
 
-$(BUILD)/build.ninja: | bootstrap
-	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+build: bootstrap
+	@scripts/build.sh
 
-configure: bootstrap $(BUILD)/build.ninja
+run:
+	./run.sh
 
-build: configure
-	cmake --build $(BUILD) -j $(JOBS)
-
-run: build
-	$(BUILD)/mokumokubako
-
-test: build
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+test:
+	./test.sh
 
 bench: build
 	$(BUILD)/bench/zu_bench

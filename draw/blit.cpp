@@ -42,11 +42,15 @@ void StretchBlit(bool keyed, int x, int y, int source, int l, int t, int r, int 
   if (!zuDraw::HasSurface(0)) return;
   HDC scratch, from;
   if (DrawObjectTable[0].surface->GetDC(&scratch) != DD_OK) return;
+  BOOL scaled = FALSE;
   if (DrawObjectTable[source].surface->GetDC(&from) == DD_OK) {
-    StretchBlt(scratch, 0, 0, w, h, from, l, t, r - l, b - t, SRCCOPY);
+    scaled = StretchBlt(scratch, 0, 0, w, h, from, l, t, r - l, b - t, SRCCOPY);
     DrawObjectTable[source].surface->ReleaseDC(from);
   }
   DrawObjectTable[0].surface->ReleaseDC(scratch);
+  // Object 0 holds whatever was drawn into it last unless the scaling went
+  // through: then there is nothing to show.
+  if (!scaled) return;
   if (keyed) {
     zuDraw::BlitKeyed(x, y, 0, 0, 0, w, h);
   } else {

@@ -1,4 +1,5 @@
 // Screen capture of the back surface into a 24-bit BMP file.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -23,16 +24,16 @@ void Put32(std::FILE* f, unsigned v) {
 namespace zuDraw {
 
 int SaveScreenBmp(const char* fileName, int width, int height) {
-  if (!BackSurface || width <= 0 || height <= 0) return 0;
-  unsigned rowBytes = (static_cast<unsigned>(width) * 3 + 3) & ~3u;
-  unsigned imageSize = rowBytes * static_cast<unsigned>(height);
-
+  if (!BackSurface) return 0;
   DDSURFACEDESC desc{};
   desc.dwSize = sizeof desc;
   if (BackSurface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr) != DD_OK) return 0;
-  // The caller keeps the rectangle within the surface; past it there is no memory.
-  if (width > static_cast<int>(desc.dwWidth)) width = static_cast<int>(desc.dwWidth);
-  if (height > static_cast<int>(desc.dwHeight)) height = static_cast<int>(desc.dwHeight);
+  // Past the surface there is no memory, and an empty rectangle is a file of
+  // headers alone; every size below comes from the rectangle as cut.
+  width = std::clamp(width, 0, static_cast<int>(desc.dwWidth));
+  height = std::clamp(height, 0, static_cast<int>(desc.dwHeight));
+  unsigned rowBytes = (static_cast<unsigned>(width) * 3 + 3) & ~3u;
+  unsigned imageSize = rowBytes * static_cast<unsigned>(height);
 
   char path[512];
   std::snprintf(path, sizeof path, "%s%s", zuSystem::GetExeFolder(0), fileName);

@@ -86,6 +86,14 @@ bool FillFromFileOrResource(DrawObject& entry, const char* name, int placement, 
   return true;
 }
 
+// An overlay image reloaded in its own slot; an index that never got one
+// (0 after a failed load) names an internal object, so it loads afresh.
+int ReloadOverlayObject(const char* name, int index) {
+  if (index < kFirstUserObject) return zuDraw::LoadObject(name, 2);
+  zuDraw::SwapObject(name, index, 2);
+  return index;
+}
+
 }  // namespace
 
 namespace zuDraw {
@@ -254,13 +262,8 @@ int LoadTransitionPattern(const char* name) {
 
 int LoadOverlayPage(const char* pageName, const char* tileName, int pageLength) {
   SetDefaultColorKey(0);
-  if (OverlayPageObject != 0) {
-    SwapObject(pageName, OverlayPageObject, 2);
-    SwapObject(tileName, OverlayTileObject, 2);
-  } else {
-    OverlayPageObject = LoadObject(pageName, 2);
-    OverlayTileObject = LoadObject(tileName, 2);
-  }
+  OverlayPageObject = ReloadOverlayObject(pageName, OverlayPageObject);
+  OverlayTileObject = ReloadOverlayObject(tileName, OverlayTileObject);
   OverlayScroll = 0;
   OverlayPageLength = pageLength;
   return pageLength;

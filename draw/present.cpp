@@ -248,7 +248,12 @@ void MoveWipe(int d) {
         if (c.left >= c.right) shut();
       }
       break;
-    default: shut(); break;
+    default:
+      // A kind with no edges to move shuts at once, and the rectangle with it.
+      c.right = c.left;
+      c.bottom = c.top;
+      shut();
+      break;
   }
 }
 

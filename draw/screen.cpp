@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "draw/zuDraw.h"
+#include "input/zuInput.h"
 #include "platform/user/user.h"
 #include "system/zuSystem.h"
 #include "text/zuFont.h"
@@ -264,7 +265,7 @@ int Screen(int width, int height, int type) {
   // The sound device and MIDI start here once the sound modules exist.
   zuSystem::ResetInput();
   zuFont::BuildFontList();
-  // The joysticks start here once the input module exists.
+  zuInput::InitJoystick();
   if (CursorClipMode == 1) zuSystem::ClipCursorToScreen();
   return 1;
 }
@@ -292,11 +293,11 @@ void RestoreAll() {
     entry.surface->Restore();
     if (entry.name[0] == '*') continue;
     SetDefaultColorKey(static_cast<COLORREF>(entry.colorKey));
-    // Every filled slot here came from a BMP file or resource: there are no
-    // pack members to reload from a pack.
+    // Pack objects come from whatever pack is selected now.
     char name[32];
     std::memcpy(name, entry.name, sizeof name);
-    SwapObject(name, i, entry.placement);
+    if (entry.packed == 1) SwapPack(name, i, entry.placement);
+    else SwapObject(name, i, entry.placement);
   }
 }
 

@@ -162,6 +162,21 @@ HRESULT GetBackDC();
 HRESULT ReleaseBackDC();
 
 // Graphics packs.
+void SetPackFile(const char* name);
+int LoadPack(const char* name, int placement);
+int SwapPack(const char* name, int index, int placement);
+int Convert(const char* packName, const char* folder, int deleteFirst);
+void AppendPackMember(const char* packName, const char* memberPath);
+
+}  // namespace zuDraw
+
+// The full path of the selected pack; empty until zuDraw::SetPackFile.
+extern char PackFilePath[256];
+// Called by zuDraw::Convert before each member it appends, when set (by a
+// tool that shows its progress).
+extern void (*ConvertProgress)(const char* memberPath);
+
+namespace zuDraw {
 
 // Capture.
 int SaveScreenBmp(const char* fileName, int width, int height);

@@ -7,6 +7,8 @@
 #include "system/zuSystem.h"
 #include "text/zuFont.h"
 
+const char AppCaption[49] = "もくもくばこ（まだ切替が出来てねぇよバカヤロウ）";
+
 Block Blocks[kBlockCount] = {};
 int n_fl = 0;
 int KeyUp = 0, KeyDown = 0, KeyLeft = 0, KeyRight = 0;
@@ -28,6 +30,13 @@ int GameInit() {
   CurrentScene = 1;
   PreviousScene = 0;
   return 1;
+}
+
+void GameSceneFrame(int scene) {
+  switch (scene) {
+    case 1: BlockSceneFrame(); break;
+    default: break;
+  }
 }
 
 void BlockSceneFrame() {

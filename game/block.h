@@ -22,7 +22,6 @@ extern int KeyUp, KeyDown, KeyLeft, KeyRight;
 extern int BlockImage;
 extern int BackImage;
 
-int GameInit();
 void BlockSceneFrame();
 void SpawnBlock();
 void UpdateBlocks();

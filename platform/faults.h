@@ -5,7 +5,7 @@
 namespace plat {
 
 enum class FaultCall { CreateSurface, Lock, GetDC, CreateClipper, SetClipperWindow, SetClipper,
-                       SetCooperativeLevel, DirectDrawCreate, GetPixelFormat, kCount };
+                       SetCooperativeLevel, DirectDrawCreate, GetPixelFormat, Blt, kCount };
 
 // The nth call from now (1 = the next one) of that kind fails; 0 clears.
 void FailCall(FaultCall call, int nth);

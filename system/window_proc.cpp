@@ -93,7 +93,10 @@ LRESULT WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         OnKeyDown(static_cast<int>(wParam));
       }
       break;
-    case WM_KEYUP: {
+    // A key taken as a system key (F10, or any key while Alt is down) comes
+    // back up as WM_SYSKEYUP: the release is the same.
+    case WM_KEYUP:
+    case WM_SYSKEYUP: {
       int key = static_cast<int>(wParam);
       if (HeldKey == key) HeldKey = 0;
       if (ScrollKey == key) ScrollKey = 0;
@@ -169,13 +172,19 @@ void OnKeyDown(int key) {
   if (key == VK_ESCAPE) Quit();
 }
 
-void GetKey(int key, int* reading) {
-  if (GetKeyState(key) & 0x80) {
-    *reading = *reading == 0 ? 1 : 3;
+int NextReading(int stored, bool down) {
+  int reading;
+  if (down) {
+    reading = stored == 0 ? 1 : 3;
   } else {
-    *reading = (*reading == 1 || *reading == 3) ? 2 : 0;
+    reading = (stored == 1 || stored == 3) ? 2 : 0;
   }
-  if (TransitionStep != 0 || OverlayShown == 1 || TextEntryMode == 1) *reading = 0;
+  if (TransitionStep != 0 || OverlayShown == 1 || TextEntryMode == 1) reading = 0;
+  return reading;
+}
+
+void GetKey(int key, int* reading) {
+  *reading = NextReading(*reading, (GetKeyState(key) & 0x80) != 0);
 }
 
 int WaitKey(const int* codes) {

@@ -8,8 +8,18 @@
 // The program.
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
 
-// The window's caption (48 bytes); also names the single-instance mutex.
+// What a program on the framework supplies:
+// its window's caption (at most 48 bytes), which also names the
+// single-instance mutex;
 extern const char AppCaption[49];
+// its start-up, called once the window is up: it brings the display up with
+// zuDraw::Screen, loads what it needs and makes its first scene current;
+int GameInit();
+// and the frame of the current scene, called once a frame.
+void GameSceneFrame(int scene);
+
+// The class of the one window.
+inline constexpr char kWindowClassName[] = "DEFAULT";
 
 // Shell state.
 extern HWND MainWindow;
@@ -87,6 +97,10 @@ char* GetCommandLine();
 LRESULT WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void OnKeyDown(int key);
 void GetKey(int key, int* reading);
+// The four-state reading that follows the stored one (0 up, 1 pressed, 3
+// held, 2 released), 0 while transitions, the overlay or text entry hold
+// the keys.
+int NextReading(int stored, bool down);
 int WaitKey(const int* codes);
 void BeginTextEntry();
 void EndTextEntry();
@@ -115,6 +129,18 @@ void Beep();
 
 char* GetExeFolder(int redirect);
 char* ReadRedirectFolder(const char* fileName);
+
+// Number files, date and time, disk, memory, the version, the display mode
+// and the start-up colour-depth check.
+void WriteNumber(const char* fileName, int number);
+int ReadNumber(const char* fileName);
+void GetDate(int* year, int* month, int* day, char* dayName);
+void GetTime(int* hour, int* minute, int* second);
+DWORD GetDiskFree(char drive);
+SIZE_T GetFreeMemory();
+int GetOSVersion();
+int IsWindowed();
+int CheckColorDepth(const char* settingsFile);
 
 // Copies text into a buffer of size bytes with its terminating zero, cut
 // so that no double-byte character is split.

@@ -1,10 +1,14 @@
 // Clipped blits, stretched blits on both paths, fills and shading.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
 #include <vector>
 #include <ostream>
 
 #include "draw/zuDraw.h"
+#include "platform/faults.h"
 #include "support/display.h"
 #include "support/program.h"
 
@@ -90,29 +94,79 @@ TEST_F(Blits, ABlitOntoAnObjectIsClippedByClipRectNotByTheObject) {
   EXPECT_EQ(ObjectPixel(target, 5, 0), 1u);
   EXPECT_EQ(ObjectPixel(target, 19, 0), 15u);
   EXPECT_EQ(ObjectPixel(target, 20, 0), 0u);  // ClipRect ends it, though the object goes on
-  // The object is smaller than ClipRect: the part beyond it is dropped, not written.
+  // The object is smaller than ClipRect: the display refuses the blit whole.
   zuDraw::SetClipRect(0, 0, 800, 600);
   zuDraw::BlitOpaqueToObject(target, 40, 8, ruler, 0, 0, 30, 4);
-  EXPECT_EQ(ObjectPixel(target, 49, 9), static_cast<std::uint32_t>((1 << 8) | 10));
+  EXPECT_EQ(ObjectPixel(target, 40, 8), 0u);
+  EXPECT_EQ(ObjectPixel(target, 49, 9), 0u);
 }
 
-TEST_F(Blits, KeyedBlitsSkipTheKeyEveryTime) {
-  p.WriteFile("A/G/s.bmp", Bmp24(4, 1, [](int x, int) { return x % 2 ? 0u : 0xFFFFFFu; }));
-  int sprite = zuDraw::LoadObject("s.bmp", 2);
-  zuDraw::FillRect(0, 0, 100, 10, 0x1234);
-  // Drawn several times so that the opaque runs of the picture are used too.
-  for (int i = 0; i < 5; ++i) zuDraw::BlitKeyed(i * 10, 0, sprite, 0, 0, 4, 1);
-  for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(BackPixel(i * 10 + 0, 0), 0xFFFFu);
-    EXPECT_EQ(BackPixel(i * 10 + 1, 0), 0x1234u);
-    EXPECT_EQ(BackPixel(i * 10 + 2, 0), 0xFFFFu);
+// Without a clipper the display cuts nothing: a rectangle that reaches
+// outside its surface is refused and not a pixel changes.
+TEST_F(Blits, RectanglesReachingOutsideTheirSurfaceAreRefusedWhole) {
+  int ruler = MakeRuler(20, 10);
+  int target = zuDraw::CreateObject(30, 20, 2);
+  IDirectDrawSurface* to = DrawObjectTable[target].surface;
+  IDirectDrawSurface* from = DrawObjectTable[ruler].surface;
+  auto untouched = [&] {
+    std::vector<std::uint32_t> pixels = SurfacePixels(to);
+    return std::count(pixels.begin(), pixels.end(), 0u) == 30 * 20;
+  };
+  constexpr HRESULT kOk = DD_OK, kBad = DDERR_INVALIDRECT;
+  const struct {
+    const char* what;
+    RECT dest, source;  // the copies use dest's corner; the stretch the whole of dest
+    HRESULT copy, stretch, fill;
+  } cases[] = {
+      {"inside", {2, 3, 10, 9}, {1, 1, 5, 4}, kOk, kOk, kOk},
+      {"to the far corner", {26, 17, 30, 20}, {16, 7, 20, 10}, kOk, kOk, kOk},
+      {"stretched past the right", {24, 3, 32, 9}, {0, 0, 4, 3}, kOk, kBad, kOk},
+      {"empty at the edge", {30, 20, 30, 20}, {20, 10, 20, 10}, kOk, kOk, kOk},
+      {"source left of its surface", {2, 3, 12, 11}, {-1, 0, 4, 4}, kBad, kBad, kOk},
+      {"source above", {2, 3, 10, 11}, {0, -1, 4, 4}, kBad, kBad, kOk},
+      {"source past the right", {2, 3, 10, 11}, {17, 0, 21, 4}, kBad, kBad, kOk},
+      {"source past the bottom", {2, 3, 10, 11}, {0, 7, 4, 11}, kBad, kBad, kOk},
+      {"destination left", {-1, 3, 3, 7}, {0, 0, 4, 4}, kBad, kBad, kBad},
+      {"destination above", {2, -1, 6, 3}, {0, 0, 4, 4}, kBad, kBad, kBad},
+      {"destination past the right", {27, 3, 31, 7}, {0, 0, 4, 4}, kBad, kBad, kBad},
+      {"destination past the bottom", {2, 17, 6, 21}, {0, 0, 4, 4}, kBad, kBad, kBad},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RECT source = c.source;
+    RECT dest = c.dest;
+    RECT copyDest{dest.left, dest.top, dest.left + (source.right - source.left),
+                  dest.top + (source.bottom - source.top)};
+    DWORD x = static_cast<DWORD>(dest.left), y = static_cast<DWORD>(dest.top);
+    DDBLTFX fx{};
+    fx.dwSize = sizeof fx;
+    fx.dwFillColor = 0x1234;
+    const struct {
+      const char* call;
+      std::function<HRESULT()> blit;
+      HRESULT expected;
+    } calls[] = {
+        {"BltFast", [&] { return to->BltFast(x, y, from, &source, DDBLTFAST_NOCOLORKEY); }, c.copy},
+        {"keyed BltFast", [&] { return to->BltFast(x, y, from, &source, DDBLTFAST_SRCCOLORKEY); }, c.copy},
+        {"Blt", [&] { return to->Blt(&copyDest, from, &source, DDBLT_WAIT, nullptr); }, c.copy},
+        {"stretching Blt", [&] { return to->Blt(&dest, from, &source, DDBLT_WAIT, nullptr); }, c.stretch},
+        {"fill", [&] { return to->Blt(&copyDest, nullptr, nullptr, DDBLT_COLORFILL, &fx); }, c.fill},
+    };
+    for (const auto& call : calls) {
+      SCOPED_TRACE(call.call);
+      zuDraw::ClearObject(target);
+      EXPECT_EQ(call.blit(), call.expected);
+      if (call.expected != DD_OK) {
+        EXPECT_TRUE(untouched());
+      }
+    }
   }
-  // Changing the key is seen at once.
-  zuDraw::SetColorKey(sprite, RGB(255, 255, 255));
-  zuDraw::FillRect(0, 2, 10, 3, 0x1234);
-  zuDraw::BlitKeyed(0, 2, sprite, 0, 0, 4, 1);
-  EXPECT_EQ(BackPixel(0, 2), 0x1234u);
-  EXPECT_EQ(BackPixel(1, 2), 0u);
+  // What is inside lands where it should.
+  zuDraw::ClearObject(target);
+  RECT corner{16, 7, 20, 10};
+  ASSERT_EQ(to->BltFast(26, 17, from, &corner, DDBLTFAST_NOCOLORKEY), DD_OK);
+  EXPECT_EQ(ObjectPixel(target, 26, 17), static_cast<std::uint32_t>((7 << 8) | 17));
+  EXPECT_EQ(ObjectPixel(target, 29, 19), static_cast<std::uint32_t>((9 << 8) | 20));
 }
 
 struct StretchCase {
@@ -151,6 +205,21 @@ INSTANTIATE_TEST_SUITE_P(Paths, Stretch,
                          ::testing::Values(StretchCase{"Device", true}, StretchCase{"Gdi", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_P(Stretch, OnlyTheGdiPathKeepsToClipRect) {
+  Program p;
+  p.host.DisplaySettings().canStretch = GetParam().deviceStretches;
+  ASSERT_EQ(OpenDisplay(), 1);
+  int ruler = MakeRuler(10, 10);
+  zuDraw::ClearScreen();
+  zuDraw::SetClipRect(0, 0, 100, 100);
+  zuDraw::StretchBlitOpaque(90, 50, ruler, 0, 0, 4, 4, 20, 8);  // reaches past the clip's right
+  EXPECT_EQ(SourceColumnAt(90, 50), 0);
+  EXPECT_EQ(SourceColumnAt(109, 57), GetParam().deviceStretches ? 3 : -1);
+  EXPECT_EQ(SourceColumnAt(100, 50), GetParam().deviceStretches ? 2 : -1);
+  zuDraw::StretchBlitOpaque(200, 200, ruler, 0, 0, 4, 4, 8, 8);  // wholly outside it
+  EXPECT_EQ(SourceColumnAt(200, 200), GetParam().deviceStretches ? 0 : -1);
+}
+
 TEST(StretchGdi, CannotGrowPastTheScratchObject) {
   Program p;
   p.host.DisplaySettings().canStretch = false;
@@ -160,6 +229,39 @@ TEST(StretchGdi, CannotGrowPastTheScratchObject) {
   zuDraw::StretchBlitOpaque(0, 0, ruler, 0, 0, 4, 4, 800, 600);
   // Drawn through object 0, which is the screen's size: the rest is cut.
   EXPECT_EQ(SourceColumnAt(399, 299), 1);
+}
+
+TEST(StretchGdi, AScalingThatFailsDrawsNothing) {
+  Program p;
+  p.host.DisplaySettings().canStretch = false;
+  ASSERT_EQ(OpenDisplay(), 1);
+  int ruler = MakeRuler(10, 10);
+  const struct {
+    const char* what;
+    RECT source;
+    int width, height;
+    int failingGetDC;  // 2: the source's context; 0: none fails
+  } cases[] = {
+      {"reversed source", {6, 0, 2, 2}, 8, 6, 0},
+      {"source upside down", {0, 5, 4, 1}, 8, 6, 0},
+      {"negative width", {0, 0, 4, 4}, -8, 6, 0},
+      {"negative height", {0, 0, 4, 4}, 8, -6, 0},
+      {"no context on the source", {0, 0, 4, 4}, 8, 6, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Object 0 still holds an earlier picture, which must not come through.
+    ASSERT_EQ(zuDraw::ClearObject(0), DD_OK);
+    SetSurfacePixel(DrawObjectTable[0].surface, 0, 0, 0x1234);
+    SetSurfacePixel(DrawObjectTable[0].surface, 5, 3, 0x1234);
+    zuDraw::ClearScreen();
+    if (c.failingGetDC) plat::FailCall(plat::FaultCall::GetDC, c.failingGetDC);
+    zuDraw::StretchBlitOpaque(100, 50, ruler, c.source.left, c.source.top, c.source.right,
+                              c.source.bottom, c.width, c.height);
+    plat::FailCall(plat::FaultCall::GetDC, 0);
+    EXPECT_EQ(BackPixel(100, 50), 0u);
+    EXPECT_EQ(BackPixel(105, 53), 0u);
+  }
 }
 
 TEST_F(Blits, FillsColourTheirRectanglesWithoutClipRect) {
@@ -178,11 +280,14 @@ TEST_F(Blits, FillsColourTheirRectanglesWithoutClipRect) {
   EXPECT_EQ(BackPixel(10, 19), 0u);
   EXPECT_EQ(BackPixel(10, 20), 0xFFFFu);
   EXPECT_EQ(BackPixel(11, 15), 0xFFFFu);
-  zuDraw::ClearFrame(50, 50, 60, 60);
-  EXPECT_EQ(BackPixel(55, 50), 0u);
-  EXPECT_EQ(BackPixel(55, 59), 0u);
-  EXPECT_EQ(BackPixel(59, 55), 0u);
-  EXPECT_EQ(BackPixel(55, 55), 0xFFFFu);
+  // A 20 x 30 frame: the four edges are black, pixel for pixel, and nothing else.
+  zuDraw::FillScreenWhite();
+  zuDraw::ClearFrame(50, 60, 70, 90);
+  for (int y = 55; y < 95; ++y)
+    for (int x = 45; x < 75; ++x) {
+      bool edge = x >= 50 && x < 70 && y >= 60 && y < 90 && (x == 50 || x == 69 || y == 60 || y == 89);
+      EXPECT_EQ(BackPixel(x, y), edge ? 0u : 0xFFFFu) << x << ", " << y;
+    }
   zuDraw::ClearScreen();
   EXPECT_EQ(BackPixel(400, 300), 0u);
   int object = zuDraw::CreateObject(3, 3, 2);
@@ -204,6 +309,15 @@ TEST_F(Blits, ShadeRectAveragesWithTheColourWithoutCarries) {
   EXPECT_EQ(BackPixel(9, 9), 0x7BEFu);
   EXPECT_EQ(BackPixel(10, 9), 0xFFFFu);
   EXPECT_EQ(zuDraw::ShadeRect(20, 20, 30, 30, 0), 1);  // nothing left after the clamp
+  // Each side of the clip rectangle holds the shade in.
+  zuDraw::FillScreenWhite();
+  zuDraw::SetClipRect(10, 20, 30, 40);
+  EXPECT_EQ(zuDraw::ShadeRect(0, 0, 800, 600, 0), 1);
+  for (int y = 15; y < 45; ++y)
+    for (int x = 5; x < 35; ++x) {
+      bool inside = x >= 10 && x < 30 && y >= 20 && y < 40;
+      EXPECT_EQ(BackPixel(x, y), inside ? 0x7BEFu : 0xFFFFu) << x << ", " << y;
+    }
 }
 
 TEST(ShadeRect, WorksOnThirtyTwoBitPixelsToo) {

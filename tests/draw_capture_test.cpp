@@ -77,8 +77,60 @@ TEST(Capture, ThirtyTwoBitPixelsKeepTheirEightBitChannels) {
   EXPECT_EQ(Byte(f, 61), 0u);
 }
 
+TEST(Capture, FiveFiveFivePixelsSplitIntoTheirOwnChannels) {
+  Program p;
+  p.host.DisplaySettings().rgb555 = true;
+  ASSERT_EQ(OpenDisplay(), 1);
+  // Red, green, blue at their maximum and a grey of 16 in every channel.
+  const std::uint32_t pixels[] = {0x7C00, 0x03E0, 0x001F, 0x4210};
+  for (int x = 0; x < 4; ++x) SetSurfacePixel(BackSurface, x, 0, pixels[x]);
+  ASSERT_EQ(zuDraw::SaveScreenBmp("555.bmp", 4, 1), 1);
+  std::string f = p.ReadFile("A/G/555.bmp");
+  ASSERT_EQ(f.size(), 58u + 12u);
+  const unsigned bgr[4][3] = {{0, 0, 248}, {0, 248, 0}, {248, 0, 0}, {128, 128, 128}};
+  for (int x = 0; x < 4; ++x)
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(Byte(f, 58 + x * 3 + c), bgr[x][c]) << x << " " << c;
+}
+
+TEST(Capture, ARectangleLargerThanTheScreenIsCutBeforeAnySizeIsWritten) {
+  Program p;
+  ASSERT_EQ(OpenDisplay(), 1);
+  zuDraw::ClearScreen();
+  zuDraw::FillRectWhite(799, 0, 800, 1);  // top-right pixel: the file's last
+  ASSERT_EQ(zuDraw::SaveScreenBmp("big.bmp", 900, 700), 1);
+  std::string f = p.ReadFile("A/G/big.bmp");
+  // 800 x 600: rows of 2400 bytes, 1 440 000 of pixels after 58 of headers.
+  ASSERT_EQ(f.size(), 1440058u);
+  EXPECT_EQ(U32(f, 2), 1440058u);
+  EXPECT_EQ(U32(f, 18), 800u);
+  EXPECT_EQ(U32(f, 22), 600u);
+  EXPECT_EQ(U32(f, 34), 1440000u);
+  EXPECT_EQ(Byte(f, 1440058 - 3), 248u);
+  EXPECT_EQ(Byte(f, 1440058 - 4), 0u);
+}
+
+TEST(Capture, AnEmptyRectangleWritesTheHeadersAlone) {
+  Program p;
+  ASSERT_EQ(OpenDisplay(), 1);
+  const struct {
+    int width, height;
+  } cases[] = {{0, 10}, {10, 0}, {-5, 10}, {10, -1}};
+  for (auto c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    EXPECT_EQ(zuDraw::SaveScreenBmp("empty.bmp", c.width, c.height), 1);
+    std::string f = p.ReadFile("A/G/empty.bmp");
+    ASSERT_EQ(f.size(), 58u);
+    EXPECT_EQ(U32(f, 2), 58u);
+    EXPECT_EQ(U32(f, 34), 0u);
+    EXPECT_EQ(U32(f, 18), c.width > 0 ? 10u : 0u);
+    EXPECT_EQ(U32(f, 22), c.height > 0 ? 10u : 0u);
+  }
+}
+
 TEST(Capture, AFailedLockGivesZeroAndAFileThatCannotBeMadeIsSkipped) {
   Program p;
+  EXPECT_EQ(zuDraw::SaveScreenBmp("early.bmp", 10, 10), 0);  // no display yet
+  EXPECT_EQ(p.ReadFile("A/G/early.bmp"), "");
   ASSERT_EQ(OpenDisplay(), 1);
   plat::FailCall(plat::FaultCall::Lock, 1);
   EXPECT_EQ(zuDraw::SaveScreenBmp("locked.bmp", 10, 10), 0);

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "draw/zuDraw.h"
+#include "platform/faults.h"
 #include "platform/gdi/bmp_decode.h"
+#include "platform/user/message_box.h"
 #include "support/display.h"
 #include "support/program.h"
 #include "system/zuSystem.h"
@@ -52,6 +55,42 @@ TEST_F(DrawObjects, NamesUpToThirtyCharactersLoadAndLongerOnesAreRefusedFirst) {
   EXPECT_NE(DrawObjectTable[4].surface, nullptr);  // refused before anything changed
 }
 
+TEST_F(DrawObjects, AnOverlayImageThatFailedToLoadLoadsAfreshAndNeverIntoAnInternalObject) {
+  const std::string internal0 = DrawObjectTable[0].name;
+  p.WriteFile("A/G/page.bmp", Bmp24(800, 700, [](int, int) { return 0x808080u; }));
+  // The page loads, the tile does not: the tile's index stays 0.
+  EXPECT_EQ(zuDraw::LoadOverlayPage("page.bmp", "tile.bmp", 700), 700);
+  int page = OverlayPageObject;
+  ASSERT_GE(page, 4);
+  EXPECT_EQ(OverlayTileObject, 0);
+  p.WriteFile("A/G/tile.bmp", Bmp24(64, 48, [](int, int) { return 0x404040u; }));
+  p.WriteFile("A/G/page.bmp", Bmp24(800, 700, [](int, int) { return 0xFFFFFFu; }));
+  zuDraw::LoadOverlayPage("page.bmp", "tile.bmp", 700);
+  EXPECT_EQ(OverlayPageObject, page);  // reloaded in its slot
+  EXPECT_EQ(ObjectPixel(page, 5, 5), 0xFFFFu);
+  ASSERT_GE(OverlayTileObject, 4);
+  EXPECT_STREQ(DrawObjectTable[OverlayTileObject].name, "tile.bmp");
+  EXPECT_EQ(DrawObjectTable[OverlayTileObject].width, 64);
+  // Both are placed by the display (video memory), loaded or reloaded.
+  for (int index : {OverlayPageObject, OverlayTileObject}) {
+    DDSURFACEDESC desc{};
+    desc.dwSize = sizeof desc;
+    DrawObjectTable[index].surface->GetSurfaceDesc(&desc);
+    EXPECT_EQ(desc.ddsCaps.dwCaps & DDSCAPS_SYSTEMMEMORY, 0u) << index;
+  }
+  EXPECT_EQ(DrawObjectTable[0].name, internal0);
+  EXPECT_EQ(DrawObjectTable[0].width, 800);
+  EXPECT_EQ(DrawObjectTable[0].height, 600);
+  // And the other way round: a page that failed while the tile loaded.
+  zuDraw::ReleaseObject(page);
+  OverlayPageObject = 0;
+  int tile = OverlayTileObject;
+  zuDraw::LoadOverlayPage("page.bmp", "tile.bmp", 700);
+  EXPECT_GE(OverlayPageObject, 4);
+  EXPECT_EQ(OverlayTileObject, tile);
+  EXPECT_EQ(DrawObjectTable[0].name, internal0);
+}
+
 TEST_F(DrawObjects, At508ObjectsTheTableIsFullUntilASlotIsReleased) {
   for (int i = 0; i < 508; ++i) ASSERT_EQ(zuDraw::CreateObject(2, 2, 0), 4 + i);
   EXPECT_EQ(zuDraw::CreateObject(2, 2, 0), 0);
@@ -84,6 +123,69 @@ TEST_F(DrawObjects, ABitmapResourceUnderTheBareNameLoadsWhenNoFileExists) {
   EXPECT_EQ(ObjectPixel(index, 1, 0), Rgb565(255, 0, 0));
   EXPECT_EQ(ObjectPixel(index, 1, 2), Rgb565(0, 0, 255));
   EXPECT_EQ(ErrorFlag, 0);
+}
+
+TEST_F(DrawObjects, FailuresReportTheirMessageAndLeaveTheSlotFree) {
+  const struct {
+    const char* what;
+    plat::FaultCall fault;
+    std::function<int()> load;
+    const char8_t* box;
+  } cases[] = {
+      {"no surface for an empty object", plat::FaultCall::CreateSurface,
+       [] { return zuDraw::CreateObject(8, 8, 2); }, u8"zuDraw::CreateObject : スプライトを作成できません"},
+      // The resource is found, but its picture cannot be copied onto the surface.
+      {"the resource's copy fails", plat::FaultCall::GetDC,
+       [] { return zuDraw::LoadObject("res\\only.bmp", 2); }, u8"zuDraw::LoadObject : BMPファイルを読み込めません"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ErrorFlag = 0;
+    plat::FailAlways(c.fault);
+    EXPECT_EQ(c.load(), 0);
+    plat::FailCall(c.fault, 0);
+    EXPECT_EQ(LastBox(), U8(c.box));
+    EXPECT_EQ(ErrorFlag, 1);
+    EXPECT_EQ(DrawObjectTable[4].name[0], 0);
+    EXPECT_EQ(DrawObjectTable[4].surface, nullptr);
+    // The slot is free again: the next object takes it.
+    EXPECT_EQ(zuDraw::CreateObject(2, 2, 2), 4);
+    zuDraw::ReleaseObject(4);
+  }
+}
+
+// Whoever started the program from a terminal reads each box there too, in
+// UTF-8 on one line, with the file that could not be read when a load failed.
+TEST_F(DrawObjects, EveryBoxIsAlsoWrittenToStderrWithTheFileThatFailed) {
+  testing::internal::CaptureStderr();
+  zuSystem::ShowMessage("before");  // not asked for yet: nothing
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  plat::EchoBoxesToStderr("mokumokubako");
+  p.WriteFile("A/G/there.bmp", Bmp24(2, 2, [](int, int) { return 0x808080u; }));
+  const std::string missing = p.exeFolder + "/missing.bmp";
+  const std::string cannot = U8(u8"mokumokubako: エラー発生: zuDraw::LoadObject : BMPファイルを読み込めません\n");
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    std::string err;
+  } cases[] = {
+      {"a failed load", [] { zuDraw::LoadObject("missing.bmp", 2); },
+       cannot + "mokumokubako: the file that could not be read: " + missing + "\n"},
+      {"a message after it names no file", [] { zuSystem::ShowMessage("%d", 5); },
+       U8(u8"mokumokubako: メッセージ: 5\n")},
+      // No file beside the executable, but a resource of that name.
+      {"a picture found after its file was not", [] {
+         zuDraw::LoadObject("res\\only.bmp", 2);
+         zuSystem::ReportError("x", "y");
+       },
+       U8(u8"mokumokubako: エラー発生: x : y\n")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::internal::CaptureStderr();
+    c.act();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.err);
+  }
 }
 
 TEST_F(DrawObjects, BlackIsTheDefaultKeyAndCornerModeKeysOnTheTopLeftPixel) {

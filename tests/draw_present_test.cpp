@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "draw/zuDraw.h"
+#include "platform/ddraw/device.h"
 #include "support/display.h"
 #include "support/program.h"
 #include "system/zuSystem.h"
@@ -20,13 +22,13 @@ constexpr int W = 800, H = 600;
 // every pixel is non-zero and tells where it came from.
 std::uint32_t Pattern(int x, int y) { return static_cast<std::uint32_t>((x * 7 + y * 13) % 65521 + 1); }
 
-void PaintObjectOne() {
+void PaintObjectOne(int w = W, int h = H) {
   DDSURFACEDESC desc{};
   desc.dwSize = sizeof desc;
   ASSERT_EQ(DrawObjectTable[1].surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
-  for (int y = 0; y < H; ++y) {
+  for (int y = 0; y < h; ++y) {
     auto* row = reinterpret_cast<std::uint16_t*>(static_cast<std::uint8_t*>(desc.lpSurface) + y * desc.lPitch);
-    for (int x = 0; x < W; ++x) row[x] = static_cast<std::uint16_t>(Pattern(x, y));
+    for (int x = 0; x < w; ++x) row[x] = static_cast<std::uint16_t>(Pattern(x, y));
   }
   DrawObjectTable[1].surface->Unlock(nullptr);
 }
@@ -73,14 +75,15 @@ struct Expect {
   int sx, sy;
 };
 
-void CheckAgainst(const std::vector<std::uint32_t>& back, const std::function<Expect(int, int)>& model) {
+void CheckAgainst(const std::vector<std::uint32_t>& back, const std::function<Expect(int, int)>& model,
+                  int w = W, int h = H) {
   int wrong = 0;
-  for (int y = 0; y < H && wrong < 5; ++y) {
-    for (int x = 0; x < W && wrong < 5; ++x) {
+  for (int y = 0; y < h && wrong < 5; ++y) {
+    for (int x = 0; x < w && wrong < 5; ++x) {
       Expect e = model(x, y);
       std::uint32_t want = e.covered ? Pattern(e.sx, e.sy) : 0;
-      if (back[y * W + x] != want) {
-        ADD_FAILURE() << "at (" << x << ", " << y << ") got " << back[y * W + x] << " want " << want;
+      if (back[y * w + x] != want) {
+        ADD_FAILURE() << "at (" << x << ", " << y << ") got " << back[y * w + x] << " want " << want;
         ++wrong;
       }
     }
@@ -159,6 +162,78 @@ TEST_F(Present, SlidesAndSplitsMoveObjectOneByPeriodSteps) {
   }
 }
 
+// A period of 7 on an 803 x 601 screen, where no division comes out even.
+// Where object 1 lands, worked out by hand from the placements: H / P = 85,
+// W / P = 114, half-screen offsets 42 and 57, each times P - S + 1 = 8 - S
+// (negative past step 8: the slides run on past the screen's edge).
+TEST(PresentOddScreen, EveryTypeAtPeriodSevenPlacesObjectOneByTheFormulas) {
+  constexpr int w = 803, h = 601;
+  Program p;
+  ASSERT_EQ(OpenDisplay(w, h, 1), 1);
+  PaintObjectOne(w, h);
+  struct Piece {
+    RECT source;
+    int x, y;
+  };
+  auto whole = [](int x, int y) { return std::vector<Piece>{{{0, 0, w, h}, x, y}}; };
+  struct Case {
+    int type, s;
+    std::vector<Piece> pieces;  // drawn in order: a later one covers an earlier one
+  };
+  const Case cases[] = {
+      {5, 1, whole(0, -595)}, {5, 5, whole(0, -255)}, {5, 10, whole(0, 170)},
+      {6, 1, whole(0, 595)},  {6, 5, whole(0, 255)},  {6, 10, whole(0, -170)},
+      {7, 1, whole(-798, 0)}, {7, 5, whole(-342, 0)}, {7, 10, whole(228, 0)},
+      {8, 1, whole(798, 0)},  {8, 5, whole(342, 0)},  {8, 10, whole(-228, 0)},
+      {9, 1, {{{0, 0, w, 300}, 0, -294}, {{0, 300, w, h}, 0, 594}}},
+      {9, 5, {{{0, 0, w, 300}, 0, -126}, {{0, 300, w, h}, 0, 426}}},
+      {9, 10, {{{0, 0, w, 300}, 0, 84}, {{0, 300, w, h}, 0, 216}}},
+      {10, 1, {{{0, 0, 401, h}, -399, 0}, {{401, 0, w, h}, 800, 0}}},
+      {10, 5, {{{0, 0, 401, h}, -171, 0}, {{401, 0, w, h}, 572, 0}}},
+      {10, 10, {{{0, 0, 401, h}, 114, 0}, {{401, 0, w, h}, 287, 0}}},
+      {11, 1, {{{0, 0, 114, h}, 0, 0}}},
+      {11, 5, {{{0, 0, 570, h}, 0, 0}}},
+      {11, 10, {{{0, 0, 1140, h}, 0, 0}}},
+      {12, 1, {{{798, 0, w, h}, 798, 0}}},
+      {12, 5, {{{342, 0, w, h}, 342, 0}}},
+      {12, 10, {{{-228, 0, w, h}, -228, 0}}},
+  };
+  auto step = [&](int type, int s) {
+    zuDraw::ClearScreen();
+    TransitionType = type;
+    TransitionPeriod = 7;
+    TransitionStep = s;
+    TransitionDirection = 1;
+    zuDraw::Present();
+    return SurfacePixels(BackSurface);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << " step " << c.s);
+    CheckAgainst(step(c.type, c.s), [&](int x, int y) {
+      Expect e{false, 0, 0};
+      for (const Piece& piece : c.pieces) {
+        int sx = piece.source.left + x - piece.x, sy = piece.source.top + y - piece.y;
+        if (sx >= std::max(0, static_cast<int>(piece.source.left)) && sx < piece.source.right &&
+            sx < w && sy >= piece.source.top && sy < piece.source.bottom)
+          e = {true, sx, sy};
+      }
+      return e;
+    }, w, h);
+  }
+  // Rows: type 1 keeps every row but each S-th; type 2 lays bands of S + 1
+  // rows every 7 rows, the last one (from row 595) cut at the bottom.
+  for (int s : {1, 5, 10}) {
+    SCOPED_TRACE(s);
+    CheckAgainst(step(1, s), [&](int x, int y) { return Expect{y % s != 0, x, y}; }, w, h);
+    CheckAgainst(step(2, s), [&](int x, int y) { return Expect{y % 7 <= s, x, y}; }, w, h);
+    // The random shifts need a period of 10: nothing is drawn.
+    for (int type : {3, 4}) {
+      std::vector<std::uint32_t> back = step(type, s);
+      EXPECT_EQ(std::count(back.begin(), back.end(), 0u), static_cast<long>(w * h)) << type;
+    }
+  }
+}
+
 TEST_F(Present, TheTilePatternCoversSixHundredFortyByFourHundredEighty) {
   // Ten frames of 64 x 48, frame k in its own colour.
   p.WriteFile("A/G/tiles.bmp", Bmp24(640, 48, [](int x, int) { return 0x010101u * (20 + x / 64 * 20); }));
@@ -230,6 +305,81 @@ TEST_F(Present, TheOverlayPageScrollsWithinItsLength) {
   EXPECT_EQ(OverlayShown, 0);
 }
 
+TEST_F(Present, TheOverlayIsThePageOverADriftingTileGridPixelForPixel) {
+  // The page's column band 300..399 is black (its key): the tiles show there,
+  // as far as the grid reaches.
+  p.WriteFile("A/G/page.bmp", Bmp24(800, 1000, [](int x, int y) {
+    if (x >= 300 && x < 400) return 0u;
+    return static_cast<std::uint32_t>((8 + y % 240) << 16 | (8 + x % 240) << 8 | 8);
+  }));
+  p.WriteFile("A/G/tile.bmp", Bmp24(64, 48, [](int x, int y) {
+    return static_cast<std::uint32_t>((8 + x * 3) << 16 | (8 + y * 4) << 8 | 64);
+  }));
+  zuDraw::LoadOverlayPage("page.bmp", "tile.bmp", 1000);
+  zuDraw::ToggleOverlay();
+  std::vector<std::uint32_t> page = SurfacePixels(DrawObjectTable[OverlayPageObject].surface);
+  std::vector<std::uint32_t> tile = SurfacePixels(DrawObjectTable[OverlayTileObject].surface);
+  struct Case {
+    int key;
+    float scrollAfter;  // from 200 with half a second a frame
+  };
+  const Case cases[] = {{0, 200}, {VK_DOWN, 250}, {VK_RIGHT, 350}, {VK_UP, 150}, {VK_LEFT, 50}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    OverlayScroll = 200;
+    OverlayTileX = -10;
+    OverlayTileY = -5;
+    ScrollKey = c.key;
+    FrameTime = 0.5f;
+    zuDraw::ClearScreen();
+    zuDraw::Present();
+    EXPECT_FLOAT_EQ(OverlayScroll, c.scrollAfter);
+    EXPECT_FLOAT_EQ(OverlayTileX, -15.0f);  // drifts 10 pixels a second
+    EXPECT_FLOAT_EQ(OverlayTileY, -10.0f);
+    // Drawn from the scroll the frame began with, and the tiles where they were.
+    std::vector<std::uint32_t> back = SurfacePixels(BackSurface);
+    int wrong = 0;
+    for (int y = 0; y < H && wrong < 5; ++y)
+      for (int x = 0; x < W && wrong < 5; ++x) {
+        // Eleven by eleven tiles from (-10, -5): they end at x 694 and y 523.
+        bool tiled = x + 10 < 11 * 64 && y + 5 < 11 * 48;
+        std::uint32_t want = x < 300 || x >= 400 ? page[(200 + y) * 800 + x]
+                             : tiled             ? tile[((y + 5) % 48) * 64 + (x + 10) % 64]
+                                                 : 0;
+        if (back[y * W + x] != want) {
+          ADD_FAILURE() << "at (" << x << ", " << y << ")";
+          ++wrong;
+        }
+      }
+  }
+  // The drift wraps by a whole tile.
+  OverlayTileX = -62;
+  OverlayTileY = -46;
+  FrameTime = 0.5f;
+  zuDraw::Present();
+  EXPECT_FLOAT_EQ(OverlayTileX, -3.0f);
+  EXPECT_FLOAT_EQ(OverlayTileY, -3.0f);
+}
+
+TEST_F(Present, ALostSurfaceDuringTheCopyIsRestoredAndTheNextFramePresents) {
+  zuDraw::ClearScreen();
+  zuDraw::FillRect(10, 10, 11, 11, 0xF800);
+  zuDraw::Present();
+  ASSERT_EQ(p.host.PixelAt(10, 10), 0xFF0000u);
+  int shown = p.host.Presents();
+  plat::LoseSurfaces();
+  zuDraw::Present();  // meets the loss: restores, shows nothing new
+  EXPECT_EQ(p.host.Presents(), shown);
+  EXPECT_EQ(BackSurface->IsLost(), DD_OK);
+  EXPECT_EQ(DrawObjectTable[1].surface->IsLost(), DD_OK);
+  zuDraw::ClearScreen();
+  zuDraw::FillRect(20, 20, 21, 21, 0x001F);
+  zuDraw::Present();
+  EXPECT_EQ(p.host.Presents(), shown + 1);
+  EXPECT_EQ(p.host.PixelAt(20, 20), 0x0000FFu);
+  EXPECT_EQ(p.host.PixelAt(10, 10), 0u);
+}
+
 // The clip rectangle after each call of UpdateWipe, until it stops.
 std::vector<RECT> RunWipe(int closing, int kind, float speed, int slit, int limit = 50) {
   std::vector<RECT> seen;
@@ -243,29 +393,111 @@ bool Same(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
-TEST_F(Present, WipesOpenFromTheirStartingShapeToTheFullRectangle) {
-  struct Case {
-    int kind;
-    RECT start;
-    int calls;
-  };
-  const Case cases[] = {
-      {1, {0, 600, 800, 600}, 6}, {2, {0, 0, 800, 0}, 6},   {3, {800, 0, 800, 600}, 8},
-      {4, {0, 0, 0, 600}, 8},     {5, {0, 300, 800, 300}, 3}, {6, {400, 0, 400, 600}, 4},
-      {7, {400, 300, 400, 300}, 4}, {8, {380, 300, 420, 300}, 7}, {9, {400, 280, 400, 320}, 7},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.kind);
-    zuDraw::SetClipRect(0, 0, W, H);
-    ASSERT_EQ(zuDraw::StartWipe(0, c.kind, 99, 40), 1);
-    EXPECT_TRUE(Same(ClipRect, c.start));
+// Every kind, both ways, one call at a time: 800 x 600 open, 100 pixels a
+// call, a slit of 40 (the middle is 400, 300; the slit's edges 380 and 420,
+// or 280 and 320).
+struct WipeCase {
+  int closing, kind;
+  RECT start;
+  std::vector<RECT> steps;
+};
+const WipeCase kWipes[] = {
+    {0, 1, {0, 600, 800, 600}, {{0, 500, 800, 600}, {0, 400, 800, 600}, {0, 300, 800, 600},
+                                {0, 200, 800, 600}, {0, 100, 800, 600}, {0, 0, 800, 600}}},
+    {0, 2, {0, 0, 800, 0}, {{0, 0, 800, 100}, {0, 0, 800, 200}, {0, 0, 800, 300},
+                            {0, 0, 800, 400}, {0, 0, 800, 500}, {0, 0, 800, 600}}},
+    {0, 3, {800, 0, 800, 600}, {{700, 0, 800, 600}, {600, 0, 800, 600}, {500, 0, 800, 600},
+                                {400, 0, 800, 600}, {300, 0, 800, 600}, {200, 0, 800, 600},
+                                {100, 0, 800, 600}, {0, 0, 800, 600}}},
+    {0, 4, {0, 0, 0, 600}, {{0, 0, 100, 600}, {0, 0, 200, 600}, {0, 0, 300, 600},
+                            {0, 0, 400, 600}, {0, 0, 500, 600}, {0, 0, 600, 600},
+                            {0, 0, 700, 600}, {0, 0, 800, 600}}},
+    {0, 5, {0, 300, 800, 300}, {{0, 200, 800, 400}, {0, 100, 800, 500}, {0, 0, 800, 600}}},
+    {0, 6, {400, 0, 400, 600}, {{300, 0, 500, 600}, {200, 0, 600, 600}, {100, 0, 700, 600},
+                                {0, 0, 800, 600}}},
+    {0, 7, {400, 300, 400, 300}, {{300, 200, 500, 400}, {200, 100, 600, 500}, {100, 0, 700, 600},
+                                  {0, 0, 800, 600}}},
+    {0, 8, {380, 300, 420, 300}, {{380, 200, 420, 400}, {380, 100, 420, 500}, {380, 0, 420, 600},
+                                  {280, 0, 520, 600}, {180, 0, 620, 600}, {80, 0, 720, 600},
+                                  {0, 0, 800, 600}}},
+    {0, 9, {400, 280, 400, 320}, {{300, 280, 500, 320}, {200, 280, 600, 320}, {100, 280, 700, 320},
+                                  {0, 280, 800, 320}, {0, 180, 800, 420}, {0, 80, 800, 520},
+                                  {0, 0, 800, 600}}},
+    {1, 1, {0, 0, 800, 600}, {{0, 100, 800, 600}, {0, 200, 800, 600}, {0, 300, 800, 600},
+                              {0, 400, 800, 600}, {0, 500, 800, 600}, {0, 600, 800, 600}}},
+    {1, 2, {0, 0, 800, 600}, {{0, 0, 800, 500}, {0, 0, 800, 400}, {0, 0, 800, 300},
+                              {0, 0, 800, 200}, {0, 0, 800, 100}, {0, 0, 800, 0}}},
+    {1, 3, {0, 0, 800, 600}, {{100, 0, 800, 600}, {200, 0, 800, 600}, {300, 0, 800, 600},
+                              {400, 0, 800, 600}, {500, 0, 800, 600}, {600, 0, 800, 600},
+                              {700, 0, 800, 600}, {800, 0, 800, 600}}},
+    {1, 4, {0, 0, 800, 600}, {{0, 0, 700, 600}, {0, 0, 600, 600}, {0, 0, 500, 600},
+                              {0, 0, 400, 600}, {0, 0, 300, 600}, {0, 0, 200, 600},
+                              {0, 0, 100, 600}, {0, 0, 0, 600}}},
+    {1, 5, {0, 0, 800, 600}, {{0, 100, 800, 500}, {0, 200, 800, 400}, {0, 300, 800, 300}}},
+    {1, 6, {0, 0, 800, 600}, {{100, 0, 700, 600}, {200, 0, 600, 600}, {300, 0, 500, 600},
+                              {400, 0, 400, 600}}},
+    {1, 7, {0, 0, 800, 600}, {{100, 100, 700, 500}, {200, 200, 600, 400}, {300, 300, 500, 300},
+                              {400, 300, 400, 300}}},
+    {1, 8, {0, 0, 800, 600}, {{100, 0, 700, 600}, {200, 0, 600, 600}, {300, 0, 500, 600},
+                              {380, 0, 420, 600}, {380, 100, 420, 500}, {380, 200, 420, 400},
+                              {380, 300, 420, 300}}},
+    {1, 9, {0, 0, 800, 600}, {{0, 100, 800, 500}, {0, 200, 800, 400}, {0, 280, 800, 320},
+                              {100, 280, 700, 320}, {200, 280, 600, 320}, {300, 280, 500, 320},
+                              {400, 280, 400, 320}}},
+};
+
+std::string Show(const RECT& r) {
+  return "{" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " +
+         std::to_string(r.right) + ", " + std::to_string(r.bottom) + "}";
+}
+
+TEST_F(Present, EveryWipeKindMovesItsEdgesStepByStep) {
+  for (const WipeCase& c : kWipes) {
+    SCOPED_TRACE(testing::Message() << (c.closing ? "closing" : "opening") << " kind " << c.kind);
     WipeState = 0;
-    ClipRect = {0, 0, W, H};
-    std::vector<RECT> seen = RunWipe(0, c.kind, 99, 40);  // 100 pixels a call
-    EXPECT_EQ(static_cast<int>(seen.size()), c.calls);
-    EXPECT_TRUE(Same(ClipRect, RECT{0, 0, W, H}));
-    EXPECT_EQ(WipeState, 0);
-    EXPECT_EQ(WipeOpened, 1);
+    zuDraw::SetClipRect(0, 0, W, H);
+    ASSERT_EQ(zuDraw::StartWipe(c.closing, c.kind, 99, 40), 1);
+    EXPECT_EQ(Show(ClipRect), Show(c.start));
+    FrameTime = 1.0f;
+    std::vector<std::string> seen, want;
+    for (std::size_t i = 0; i < c.steps.size() + 2 && WipeState > 0; ++i) {
+      EXPECT_EQ(zuDraw::UpdateWipe(), 1);
+      seen.push_back(Show(ClipRect));
+    }
+    for (const RECT& r : c.steps) want.push_back(Show(r));
+    EXPECT_EQ(seen, want);
+    EXPECT_EQ(WipeState, c.closing ? -1 : 0);
+    EXPECT_EQ(WipeOpened, c.closing ? 0 : 1);
+    EXPECT_EQ(WipeClosed, c.closing ? 1 : 0);
+    EXPECT_EQ(Show(SavedClipRect), Show(RECT{0, 0, W, H}));
+  }
+}
+
+TEST_F(Present, AWipeOfAnUnknownKindEndsAtOnceWithTheRectangleItReports) {
+  for (int kind : {10, -3}) {
+    SCOPED_TRACE(kind);
+    WipeState = 0;
+    zuDraw::SetClipRect(0, 0, W, H);
+    ASSERT_EQ(zuDraw::StartWipe(0, kind, 99, 40), 1);
+    EXPECT_EQ(Show(ClipRect), Show(RECT{0, 0, W, H}));
+    EXPECT_EQ(zuDraw::UpdateWipe(), 1);
+    EXPECT_EQ(WipeState, 0);  // open, and the rectangle is open
+    EXPECT_EQ(Show(ClipRect), Show(RECT{0, 0, W, H}));
+
+    ASSERT_EQ(zuDraw::StartWipe(1, kind, 99, 40), 1);
+    EXPECT_EQ(zuDraw::UpdateWipe(), 1);
+    EXPECT_EQ(WipeState, -1);  // shut, and nothing shows through
+    EXPECT_EQ(ClipRect.right, ClipRect.left);
+    EXPECT_EQ(ClipRect.bottom, ClipRect.top);
+    zuDraw::ClearScreen();
+    int sprite = zuDraw::CreateObject(4, 4, 2);
+    DDBLTFX fx{};
+    fx.dwSize = sizeof fx;
+    fx.dwFillColor = 0xFFFF;
+    DrawObjectTable[sprite].surface->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx);
+    zuDraw::BlitOpaque(10, 10, sprite, 0, 0, 4, 4);
+    EXPECT_EQ(BackPixel(10, 10), 0u);
+    zuDraw::ReleaseObject(sprite);
   }
 }
 

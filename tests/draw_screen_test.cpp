@@ -276,4 +276,41 @@ TEST(RestoreAll, BringsBackLostSurfacesAndReloadsObjectsWithTheirKeys) {
   EXPECT_EQ(zuDraw::SwapObject("a.bmp", a, 2), 1);  // reload by hand still works
 }
 
+// Where the surfaces live for each type of zuDraw::Screen: 1 all in video
+// memory but objects 2 and 3, 2 all in system memory, 3 the two screens in
+// video memory and every internal object in system memory.
+struct PlacementCase {
+  const char* name;
+  int type;
+  bool screens, objects01;  // in system memory
+};
+void PrintTo(const PlacementCase& c, std::ostream* out) { *out << c.name; }
+
+class Placement : public ::testing::TestWithParam<PlacementCase> {};
+
+bool InSystemMemory(IDirectDrawSurface* surface) {
+  DDSURFACEDESC desc{};
+  desc.dwSize = sizeof desc;
+  surface->GetSurfaceDesc(&desc);
+  return (desc.ddsCaps.dwCaps & DDSCAPS_SYSTEMMEMORY) != 0;
+}
+
+TEST_P(Placement, PutsTheScreensAndInternalObjectsWhereTheTypeSays) {
+  Program p;
+  const PlacementCase& c = GetParam();
+  ASSERT_EQ(OpenDisplay(800, 600, c.type), 1);
+  EXPECT_EQ(InSystemMemory(FrontSurface), c.screens);
+  EXPECT_EQ(InSystemMemory(BackSurface), c.screens);
+  EXPECT_EQ(InSystemMemory(DrawObjectTable[0].surface), c.objects01);
+  EXPECT_EQ(InSystemMemory(DrawObjectTable[1].surface), c.objects01);
+  EXPECT_TRUE(InSystemMemory(DrawObjectTable[2].surface));
+  EXPECT_TRUE(InSystemMemory(DrawObjectTable[3].surface));
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, Placement,
+                         ::testing::Values(PlacementCase{"Video", 1, false, false},
+                                           PlacementCase{"System", 2, true, true},
+                                           PlacementCase{"ScreensInVideo", 3, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

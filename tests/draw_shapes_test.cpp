@@ -5,6 +5,7 @@
 #include "draw/zuDraw.h"
 #include "support/display.h"
 #include "support/program.h"
+#include "text/zuFont.h"
 
 namespace {
 
@@ -29,6 +30,31 @@ TEST_F(Shapes, TheCursorBoxIsATwentyPixelYellowSquareWithABlackOutline) {
   EXPECT_EQ(BackPixel(58, 58), kYellow);
   EXPECT_EQ(BackPixel(60, 50), 0xFFFFu);
   EXPECT_EQ(BackPixel(39, 50), 0xFFFFu);
+}
+
+TEST_F(Shapes, ATextBracketOpenedTwiceLeavesTheSurfaceFreeForShapesAndText) {
+  // Each way in opens a bracket on the back surface; the second open must not
+  // strand the first one's device context.
+  const struct {
+    const char* what;
+    void (*open)();
+  } opens[] = {
+      {"face number", [] { zuFont::BeginText(1, 16, 0, 0, 0, 0); }},
+      {"face name", [] { zuFont::BeginTextFace("IPAゴシック", 16, 0, 0, 0, 0); }},
+  };
+  for (const auto& first : opens) {
+    for (const auto& second : opens) {
+      SCOPED_TRACE(testing::Message() << first.what << ", then " << second.what);
+      zuDraw::ClearScreen();
+      first.open();
+      second.open();
+      zuFont::EndText();
+      zuDraw::FillRectangle(40, 40, 60, 60, 0xFFFF, 0, 1);
+      EXPECT_EQ(BackPixel(50, 50), kYellow);
+      zuFont::PrintDebug(0, 100, "A");
+      EXPECT_EQ(BackPixel(0, 100), Rgb565(0, 0, 128));  // the debug line's background
+    }
+  }
 }
 
 TEST_F(Shapes, LinesLeaveOutTheirEndPointAndPolygonsFillByMode) {

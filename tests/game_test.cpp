@@ -57,6 +57,29 @@ TEST_F(Game, DownDoublesTheSpeedFromTheNextFrameAndReleasingItHalvesItLikewise) 
   for (int i = 0; i < 8; ++i) EXPECT_NEAR(y[i], expected[i], 1e-4) << i;
 }
 
+TEST_F(Game, DownHeldAcrossALandingLeavesTheNextBlockStillUntilItIsReleased) {
+  std::vector<float> first, next;
+  p.RunFrames(14, [&](int turn) {
+    if (turn > 0) {
+      first.push_back(Blocks[0].y);
+      next.push_back(Blocks[1].y);
+    }
+    if (turn == 1) p.host.PressKey(VK_DOWN);
+    if (turn == 10) p.host.ReleaseKey(VK_DOWN);
+    p.host.AdvanceClock(500);
+  });
+  // Half a second a frame. The first block: still, then 100 a second for one
+  // frame, then 200, down to the floor in frame 7.
+  const std::vector<float> firstY{-40, 10, 110, 210, 310, 410, 510, 560, 560, 560, 560, 560, 560};
+  // The next one starts in frame 8 with a speed of 0; the key it reads is
+  // still held (3), which leaves that speed, and so is the release (2); the
+  // first 0, in frame 11, sets 100.
+  const std::vector<float> nextY{0, 0, 0, 0, 0, 0, 0, 0, -40, -40, -40, -40, 10};
+  EXPECT_EQ(first, firstY);
+  EXPECT_EQ(next, nextY);
+  EXPECT_EQ(Blocks[0].s_fl, 0);
+}
+
 // Presses a key count times from turn first on. A press and its release in
 // one turn would both pass before the frame reads the keys, and a press in
 // the frame right after a release reads as held: each press gets a frame of

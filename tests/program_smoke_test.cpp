@@ -42,7 +42,7 @@ TEST(RealProgram, ASecondCopyBringsTheFirstForwardAndExitsAtOnce) {
   p.Run([&](int turn) {
     if (turn == 1) {
       raisedBefore = p.host.Window().raised;
-      pid_t pid = StartGame(p.root);
+      pid_t pid = StartGameLogged(p.root, p.root + "/second.err");
       second = pid > 0 ? WaitFor(pid, 20000) : -3;
     }
     // The request to come forward arrives through the runtime folder.
@@ -51,6 +51,44 @@ TEST(RealProgram, ASecondCopyBringsTheFirstForwardAndExitsAtOnce) {
   });
   EXPECT_EQ(second, 0);
   EXPECT_EQ(p.host.Window().raised, raisedBefore + 1);
+  // One line says where the game went.
+  EXPECT_EQ(p.ReadFile("second.err"),
+            "mokumokubako: another copy is already running; its window was brought to the front\n");
+}
+
+TEST(RealProgram, WithoutADisplayItSaysSoAndEndsUnlessOneWasAskedFor) {
+  Program p;
+  // No DISPLAY, no WAYLAND_DISPLAY and no SDL_VIDEODRIVER.
+  pid_t game = StartGameLogged(p.root, p.root + "/game.err", {});
+  ASSERT_GT(game, 0);
+  EXPECT_EQ(WaitFor(game, 20000), 1);
+  EXPECT_EQ(p.ReadFile("game.err"),
+            "mokumokubako: no display to show the game on (no X or Wayland server); "
+            "SDL_VIDEODRIVER=offscreen runs it without one\n");
+}
+
+TEST(RealProgram, AnErrorBoxIsAlsoWrittenToStderrWithThePathThatFailed) {
+  Program p;
+  // The executable alone, without its pictures.
+  fs::copy_file(ZU_GAME_EXE, p.exeFolder + "/mokumokubako");
+  pid_t game = StartGameLogged(p.root, p.root + "/game.err", {"SDL_VIDEODRIVER=offscreen"},
+                               p.exeFolder + "/mokumokubako");
+  ASSERT_GT(game, 0);
+  const std::string box = U8(u8"mokumokubako: エラー発生: zuDraw::LoadObject : BMPファイルを読み込めません\n");
+  const std::string want = box + "mokumokubako: the file that could not be read: " + p.exeFolder +
+                           "/bmp/block.bmp\n" + box +
+                           "mokumokubako: the file that could not be read: " + p.exeFolder +
+                           "/bmp/back.bmp\n";
+  std::string got;
+  WaitUntil([&] { return (got = p.ReadFile("game.err")).size() >= want.size(); }, 20000);
+  kill(game, SIGTERM);
+  EXPECT_EQ(WaitFor(game, 20000), 0);
+  // The host adds its own line for a box it cannot show; ours come first.
+  EXPECT_NE(got.find(box + "mokumokubako: the file that could not be read: " + p.exeFolder +
+                     "/bmp/block.bmp\n"),
+            std::string::npos)
+      << got;
+  EXPECT_NE(got.find("/bmp/back.bmp\n"), std::string::npos) << got;
 }
 
 }  // namespace

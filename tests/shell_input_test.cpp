@@ -2,9 +2,13 @@
 // with input arriving from the test host between frames.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "draw/zuDraw.h"
+#include "support/display.h"
 #include "support/program.h"
 #include "system/zuSystem.h"
 
@@ -45,6 +49,41 @@ TEST(GetKey, ReadsZeroDuringATransitionOrTextEntryAndOneAgainAfter) {
   EXPECT_EQ(seen, (std::vector<int>{0, 1, 3, 0, 1, 3, 3}));
 }
 
+TEST(GetKey, EveryStateThatOwnsTheKeysForcesZero) {
+  Program p;
+  const struct {
+    const char* what;
+    void (*enter)();
+    void (*leave)();
+  } owners[] = {
+      {"closing transition", [] { TransitionStep = 3; }, [] { TransitionStep = 0; }},
+      {"opening transition", [] { TransitionStep = 10; }, [] { TransitionStep = 0; }},
+      {"overlay page", [] { OverlayShown = 1; }, [] { OverlayShown = 0; }},
+      {"text entry", [] { TextEntryMode = 1; }, [] { TextEntryMode = 0; }},
+  };
+  std::vector<std::vector<int>> seen(std::size(owners));
+  std::size_t i = 0;
+  int reading = 0, phase = 0;
+  p.RunFrames(4 * static_cast<int>(std::size(owners)) + 1, [&](int turn) {
+    if (turn == 0) p.host.PressKey('K');
+    if (turn == 0 || i >= std::size(owners)) return;
+    // Per owner: read held, read under the owner, read under it again, read after.
+    if (phase == 1) owners[i].enter();
+    if (phase == 3) owners[i].leave();
+    zuSystem::GetKey('K', &reading);
+    seen[i].push_back(reading);
+    if (++phase == 4) {
+      phase = 0;
+      ++i;
+    }
+  });
+  for (std::size_t k = 0; k < std::size(owners); ++k) {
+    SCOPED_TRACE(owners[k].what);
+    // A key held across the owner's end reads as a new press.
+    EXPECT_EQ(seen[k], (std::vector<int>{k == 0 ? 1 : 3, 0, 0, 1}));
+  }
+}
+
 TEST(HeldKey, TracksOnlyTheLastKeyPressed) {
   Program p;
   p.RunFrames(3, [&](int turn) {
@@ -59,6 +98,143 @@ TEST(HeldKey, TracksOnlyTheLastKeyPressed) {
       EXPECT_TRUE(GetKeyState('A') & 0x80);
     }
   });
+}
+
+TEST(HeldKey, EndsWhenTheKeyComesUpAsASystemKeyToo) {
+  Program p;
+  std::vector<int> held;
+  p.RunFrames(6, [&](int turn) {
+    if (turn == 0) zuSystem::SetSysKeyMode(2);
+    if (turn == 1) p.host.PressKey(VK_F10);  // a system key, taken in mode 2
+    if (turn == 2) p.host.ReleaseKey(VK_F10);
+    if (turn == 3) {
+      p.host.PressKey('X');
+      p.host.PressKey(VK_MENU);
+      p.host.ReleaseKey('X');  // up while Alt is down: a system key's release
+      p.host.ReleaseKey(VK_MENU);
+    }
+    held.push_back(HeldKey);
+  });
+  EXPECT_EQ(held, (std::vector<int>{0, 0, VK_F10, 0, 0, 0}));
+}
+
+TEST(SysKeyMode, DecidesWhichSystemKeysAreTaken) {
+  Program p;
+  struct Case {
+    int mode;
+    int f10, alt, altX;  // HeldKey after each press, 0 when swallowed
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0},
+      {2, VK_F10, 0, 'X'},
+      {1, VK_F10, VK_MENU, 'X'},
+      {7, VK_F10, VK_MENU, 'X'},
+  };
+  std::vector<std::vector<int>> seen(std::size(cases));
+  p.RunFrames(4 * static_cast<int>(std::size(cases)), [&](int turn) {
+    std::size_t i = static_cast<std::size_t>(turn / 4);
+    if (i >= std::size(cases)) return;
+    if (turn % 4 != 0) seen[i].push_back(HeldKey);
+    HeldKey = 0;
+    switch (turn % 4) {
+      case 0:
+        zuSystem::SetSysKeyMode(cases[i].mode);
+        p.host.TapKey(VK_F10);
+        p.host.PressKey(VK_F10);
+        break;
+      case 1:
+        p.host.ReleaseKey(VK_F10);
+        p.host.PressKey(VK_MENU);
+        break;
+      case 2: p.host.PressKey('X'); break;
+      case 3:
+        p.host.ReleaseKey('X');
+        p.host.ReleaseKey(VK_MENU);
+        break;
+    }
+  });
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].mode);
+    EXPECT_EQ(seen[i], (std::vector<int>{cases[i].f10, cases[i].alt, cases[i].altX}));
+  }
+}
+
+TEST(HotKeys, MapToTheSnapshotKeyAndACodeAboveTheKeyRange) {
+  Program p;
+  CreateProgramWindow();
+  struct Case {
+    const char* what;
+    WPARAM id;
+    int text, overlay;
+    int held, scroll;
+  };
+  const Case cases[] = {
+      {"snapshot", 0xBF01, 0, 0, VK_SNAPSHOT, 0},
+      {"extra", 0xBF02, 0, 0, 257, 0},
+      {"another id", 0xBF03, 0, 0, 0, 0},
+      {"in text entry", 0xBF01, 1, 0, 0, 0},
+      {"over the overlay", 0xBF02, 0, 1, 0, 257},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HeldKey = PressedKey = ScrollKey = 0;
+    TextEntryMode = c.text;
+    OverlayShown = c.overlay;
+    EXPECT_EQ(zuSystem::WindowProc(MainWindow, WM_HOTKEY, c.id, 0), 0);
+    EXPECT_EQ(HeldKey, c.held);
+    EXPECT_EQ(PressedKey, c.held);
+    EXPECT_EQ(ScrollKey, c.scroll);
+  }
+  TextEntryMode = OverlayShown = 0;
+}
+
+TEST(WaitKey, ANewerPressCancelsTheWaitUnlessTheKeyIsAlreadyUp) {
+  Program p;
+  const int codes[] = {VK_RETURN, 2, 0};
+  struct Case {
+    const char* what;
+    std::function<void(int step)> input;  // before each of four calls
+    std::vector<int> results;
+  };
+  const Case cases[] = {
+      {"replaced while held",
+       [&](int step) {
+         if (step == 1) p.host.PressKey(VK_RETURN);
+         if (step == 2) p.host.PressKey('A');
+         if (step == 3) {
+           p.host.ReleaseKey('A');
+           p.host.ReleaseKey(VK_RETURN);
+         }
+       },
+       {0, 0, 0, 0}},
+      {"replaced and up by the same call",
+       [&](int step) {
+         if (step == 1) p.host.PressKey(VK_RETURN);
+         if (step == 2) {
+           p.host.TapKey('A');
+           p.host.ReleaseKey(VK_RETURN);
+         }
+       },
+       {0, 0, VK_RETURN, 0}},
+      {"the right button",
+       [&](int step) {
+         if (step == 1) p.host.PressButton(host::MouseButton::Right, 5, 5);
+         if (step == 2) p.host.ReleaseButton(host::MouseButton::Right, 5, 5);
+       },
+       {0, 0, 2, 0}},
+  };
+  std::vector<std::vector<int>> seen(std::size(cases));
+  p.RunFrames(4 * static_cast<int>(std::size(cases)), [&](int turn) {
+    std::size_t i = static_cast<std::size_t>(turn / 4);
+    if (i >= std::size(cases)) return;
+    if (turn % 4 == 0) WaitKeyState = PressedKey = PressedButton = 0;
+    seen[i].push_back(zuSystem::WaitKey(codes));
+    cases[i].input(turn % 4 + 1);
+  });
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    EXPECT_EQ(seen[i], cases[i].results);
+  }
 }
 
 TEST(WaitKey, ReturnsTheCodeOnceAfterPressAndRelease) {
@@ -103,6 +279,38 @@ TEST(Mouse, PressedLastsOneFrameAndDownFollowsTheButton) {
       p.host.PressButton(host::MouseButton::Left, 30, 40);
     }
   });
+}
+
+TEST(Mouse, MovementIsThePositionLessTheOneAtTheEndOfThePreviousFrame) {
+  Program p;
+  std::vector<std::pair<int, int>> moves;
+  p.RunFrames(5, [&](int turn) {
+    if (turn >= 2) moves.emplace_back(MouseMoveX, MouseMoveY);
+    if (turn == 0) p.host.MoveMouse(100, 100);
+    if (turn == 1) p.host.MoveMouse(90, 130);   // left and down
+    if (turn == 2) p.host.MoveMouse(95, 120);   // right and up
+  });
+  const std::vector<std::pair<int, int>> want{{-10, 30}, {5, -10}, {0, 0}};
+  EXPECT_EQ(moves, want);
+}
+
+TEST(Cursor, FullScreenHidesItUnlessAMessageBoxIsOpen) {
+  Program p;
+  std::vector<bool> visible;
+  p.RunFrames(4, [&](int turn) {
+    visible.push_back(p.host.CursorVisible());
+    if (turn == 0) FullScreenMode = 1;
+    if (turn == 1) p.host.MoveMouse(10, 10);
+    if (turn == 2) {
+      MessageBoxOpen = 1;
+      p.host.MoveMouse(11, 10);
+    }
+    if (turn == 3) {
+      MessageBoxOpen = 0;
+      FullScreenMode = 0;
+    }
+  });
+  EXPECT_EQ(visible, (std::vector<bool>{true, true, false, true}));
 }
 
 TEST(Mouse, OneFrameFlagsAreSetDuringTheFrame) {

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
 #include <ostream>
 
 #include "draw/zuDraw.h"
 #include "game/block.h"
 #include "platform/ddraw/surface.h"
+#include "support/display.h"
 #include "support/program.h"
 #include "system/zuSystem.h"
 #include "text/zuFont.h"
@@ -108,6 +113,40 @@ TEST(Frame, AClosingTransitionRunsInsteadOfTheSceneAndThenSwitchesToNextScene) {
   EXPECT_EQ(CurrentScene, 0);
 }
 
+// A stall of 700 ms (a box being read, the window inactive) and 16 ms before
+// each frame: the frame after a stall measures 0.716 s unless the stall's
+// end reset the frame timer, when it measures 0.
+TEST(Frame, FrameTimeIsResetAfterBoxesActivationAndStartUpButNotAfterAnErrorReport) {
+  Program p;  // no pictures: GameInit's two error boxes stall the start-up
+  constexpr std::uint32_t kStall = 700;
+  p.host.SetOnBox([&] { p.host.AdvanceClock(kStall); });
+  struct Case {
+    const char* what;
+    std::function<void()> stall;
+    float frameTime;
+  };
+  const Case cases[] = {
+      {"start-up", [] {}, 0.016f},
+      {"error report", [] { zuSystem::ReportError("x", "y"); }, 0.716f},
+      {"message", [] { zuSystem::ShowMessage("m"); }, 0.0f},
+      {"question", [] { zuSystem::AskYesNo("q"); }, 0.0f},
+      // The window procedure gets the activation as the platform sends it.
+      {"activation", [&] { p.host.AdvanceClock(kStall); zuSystem::WindowProc(MainWindow, WM_ACTIVATEAPP, TRUE, 0); }, 0.0f},
+      {"deactivation", [&] { zuSystem::WindowProc(MainWindow, WM_ACTIVATEAPP, FALSE, 0); p.host.AdvanceClock(kStall); }, 0.716f},
+      {"plain frame", [] {}, 0.016f},
+  };
+  std::vector<float> seen;
+  p.RunFrames(static_cast<int>(std::size(cases)) + 1, [&](int turn) {
+    if (turn > 0) seen.push_back(FrameTime);
+    if (turn >= static_cast<int>(std::size(cases))) return;
+    p.host.AdvanceClock(16);
+    cases[turn].stall();
+  });
+  ASSERT_EQ(seen.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_FLOAT_EQ(seen[i], cases[i].frameTime) << cases[i].what;
+}
+
 TEST(Frame, BlinkIsOnForASecondAndOffForAFifth) {
   Program p;
   std::vector<int> blink;
@@ -188,18 +227,68 @@ TEST(Shutdown, AltF4DoesNotCloseWhileSystemKeysAreSwallowed) {
   EXPECT_EQ(p.host.Turns(), 6);  // ran to the Escape at the end
 }
 
+// Quit releases the confinement, the font record, the display and the mutex,
+// in that order, and only then posts WM_CLOSE.
+TEST(Shutdown, QuitReleasesInItsOrder) {
+  Program p;
+  CreateProgramWindow();
+  FullScreenMode = 1;  // so that releasing the display leaves full screen, which the host sees
+  ASSERT_EQ(zuDraw::Screen(800, 600, 1), 1);
+  InstanceMutex = CreateMutexA(nullptr, TRUE, "order");
+  struct Seen {
+    std::string what;
+    bool font, display, mutex;
+    int closeState;
+  };
+  std::vector<Seen> seen;
+  p.host.SetOnRelease([&](const char* what) {
+    seen.push_back({what, TextLogFont != nullptr, FrontSurface != nullptr, InstanceMutex != nullptr,
+                    CloseState});
+  });
+  EXPECT_EQ(zuSystem::Quit(), 1);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].what, "unconfine");  // first: everything still there
+  EXPECT_TRUE(seen[0].font);
+  EXPECT_TRUE(seen[0].display);
+  EXPECT_TRUE(seen[0].mutex);
+  EXPECT_EQ(seen[1].what, "leave full screen");  // the font record went before the display
+  EXPECT_FALSE(seen[1].font);
+  EXPECT_TRUE(seen[1].mutex);
+  EXPECT_EQ(seen[1].closeState, 0);
+  EXPECT_EQ(InstanceMutex, nullptr);
+  EXPECT_EQ(DirectDraw, nullptr);
+  EXPECT_EQ(CloseState, 2);
+  MSG msg;
+  ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, WM_CLOSE);
+}
+
 TEST(Shutdown, QuitTwiceDoesTheWorkOnce) {
   Program p;
   p.CopyGameData();
+  HANDLE held = nullptr;
   p.RunFrames(2, [&](int turn) {
     if (turn == 1) {
       EXPECT_EQ(zuSystem::Quit(), 1);
-      EXPECT_EQ(zuSystem::Quit(), 1);
       EXPECT_EQ(DirectDraw, nullptr);
+      // What a second run of the work would release again.
+      ASSERT_EQ(zuDraw::Screen(800, 600, 1), 1);
+      zuSystem::ClipCursorRect(0, 0, 10, 10);
+      held = InstanceMutex = CreateMutexA(nullptr, TRUE, "another");
+      CloseState = 0;
+      EXPECT_EQ(zuSystem::Quit(), 1);
+      EXPECT_NE(DirectDraw, nullptr);
+      EXPECT_NE(TextLogFont, nullptr);
+      EXPECT_TRUE(p.host.CursorConfinement().has_value());
+      EXPECT_EQ(InstanceMutex, held);
+      EXPECT_EQ(CloseState, 0);
+      CloseState = 2;
     }
   });
-  EXPECT_EQ(CloseState, 2);
   EXPECT_FALSE(p.host.Window().open);
+  zuDraw::ReleaseScreen();
+  zuFont::ReleaseFontBuffer();
+  CloseHandle(held);
 }
 
 }  // namespace

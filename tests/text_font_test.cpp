@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "draw/zuDraw.h"
 #include "support/display.h"
@@ -197,6 +198,21 @@ TEST(TextWithoutDisplay, TheBracketsDrawNothingAndDoNotFail) {
   zuFont::PrintDebug(0, 0, "nothing %d", 1);
   zuFont::ShowFps();
   EXPECT_EQ(TextDC, nullptr);
+}
+
+// A line is cut to 255 characters: drawn from far to the left, so that the
+// end of the line is on the screen, 300 characters look like 255 and 254 do
+// not.
+TEST_F(Text, PrintDebugDrawsAtMost255Characters) {
+  auto line = [](int count) {
+    zuDraw::ClearScreen();
+    zuFont::PrintDebug(-1500, 40, "%s", std::string(static_cast<std::size_t>(count), 'W').c_str());
+    return SurfacePixels(BackSurface);
+  };
+  std::vector<std::uint32_t> cut = line(255);
+  ASSERT_NE(std::count(cut.begin(), cut.end(), kDarkBlue), 0);  // it does reach the screen
+  EXPECT_TRUE(line(300) == cut);
+  EXPECT_FALSE(line(254) == cut);
 }
 
 }  // namespace

@@ -49,9 +49,13 @@ void SetFace(int face) {
   if (face == 1) lstrcpyA(TextLogFont->lfFaceName, kGothic);
 }
 
+void Close();
+
 // Fills the LOGFONT, creates the font and selects it into the surface's context.
 void Open(IDirectDrawSurface* surface, int height, int angle, int weight, int italic, int underline,
           BYTE charSet) {
+  // A bracket left open would keep the surface's context for the rest of the run.
+  if (TextDC || TextFont) Close();
   FontHeight = height;
   TextLogFont->lfHeight = height;
   TextLogFont->lfWidth = 0;

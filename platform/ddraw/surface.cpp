@@ -143,10 +143,14 @@ HRESULT Surface::PresentFrom(const RECT& dest, Surface& src, const RECT& s, bool
 
 HRESULT Surface::Blt(RECT* destRect, IDirectDrawSurface* srcIface, RECT* srcRect, DWORD flags,
                      DDBLTFX* fx) {
-  if (lost_) return DDERR_SURFACELOST;
+  // A planted failure looks like the loss that makes a blit fail in practice.
+  if (lost_ || ShouldFail(FaultCall::Blt)) return DDERR_SURFACELOST;
   RECT whole{0, 0, Width(), Height()};
   RECT d = destRect ? *destRect : whole;
   if (d.right < d.left || d.bottom < d.top) return DDERR_INVALIDRECT;
+  // Only a clipper cuts a destination; without one, one that reaches outside
+  // the surface is refused and nothing is drawn.
+  if (!IsPrimary() && !clipper_ && !Inside(d, Width(), Height())) return DDERR_INVALIDRECT;
 
   if (flags & DDBLT_COLORFILL) {
     if (!fx) return DDERR_INVALIDPARAMS;
@@ -162,22 +166,17 @@ HRESULT Surface::Blt(RECT* destRect, IDirectDrawSurface* srcIface, RECT* srcRect
   if (!src || src->IsPrimary()) return DDERR_INVALIDPARAMS;
   if (src->lost_) return DDERR_SURFACELOST;
   RECT s = srcRect ? *srcRect : RECT{0, 0, src->Width(), src->Height()};
-  if (s.right < s.left || s.bottom < s.top) return DDERR_INVALIDRECT;
+  if (!Inside(s, src->Width(), src->Height())) return DDERR_INVALIDRECT;
   bool keyed = (flags & DDBLT_KEYSRC) && src->hasKey_;
   bool sameSize = d.right - d.left == s.right - s.left && d.bottom - d.top == s.bottom - s.top;
 
-  if (IsPrimary()) {
-    if (!sameSize && !Inside(s, src->Width(), src->Height())) return DDERR_INVALIDRECT;
-    return PresentFrom(d, *src, s, keyed);
-  }
+  if (IsPrimary()) return PresentFrom(d, *src, s, keyed);
   if (sameSize) {
     if (keyed) return BltFast(static_cast<DWORD>(d.left), static_cast<DWORD>(d.top), src, &s,
                               DDBLTFAST_SRCCOLORKEY);
     return BltFast(static_cast<DWORD>(d.left), static_cast<DWORD>(d.top), src, &s,
                    DDBLTFAST_NOCOLORKEY);
   }
-  // A stretch reads only inside its source; the destination is clipped.
-  if (!Inside(s, src->Width(), src->Height())) return DDERR_INVALIDRECT;
   RECT dclip = d;
   if (!ClipToBounds(dclip, Width(), Height()) || s.right == s.left || s.bottom == s.top)
     return DD_OK;
@@ -202,18 +201,20 @@ HRESULT Surface::BltFast(DWORD x, DWORD y, IDirectDrawSurface* srcIface, RECT* s
   if (!src || src->IsPrimary()) return DDERR_INVALIDPARAMS;
   if (src->lost_) return DDERR_SURFACELOST;
   RECT s = srcRect ? *srcRect : RECT{0, 0, src->Width(), src->Height()};
-  if (s.right < s.left || s.bottom < s.top) return DDERR_INVALIDRECT;
+  if (!Inside(s, src->Width(), src->Height())) return DDERR_INVALIDRECT;
   bool keyed = (flags & DDBLTFAST_SRCCOLORKEY) && src->hasKey_;
   // The position arrives as unsigned, but what it holds is the caller's int.
   long long dx = static_cast<int>(x), dy = static_cast<int>(y);
+  long long w = s.right - s.left, h = s.bottom - s.top;
   if (IsPrimary()) {
-    RECT d{static_cast<LONG>(dx), static_cast<LONG>(dy), static_cast<LONG>(dx + s.right - s.left),
-           static_cast<LONG>(dy + s.bottom - s.top)};
+    RECT d{static_cast<LONG>(dx), static_cast<LONG>(dy), static_cast<LONG>(dx + w),
+           static_cast<LONG>(dy + h)};
     return PresentFrom(d, *src, s, keyed);
   }
-  long long l = s.left, t = s.top, r = s.right, b = s.bottom;
-  if (!ClipCopy(dx, dy, l, t, r, b, src->Width(), src->Height(), Width(), Height())) return DD_OK;
-  RECT part{static_cast<LONG>(l), static_cast<LONG>(t), static_cast<LONG>(r), static_cast<LONG>(b)};
+  // BltFast never clips: a destination reaching outside is refused.
+  if (dx < 0 || dy < 0 || dx + w > Width() || dy + h > Height()) return DDERR_INVALIDRECT;
+  if (w == 0 || h == 0) return DD_OK;
+  const RECT& part = s;
   int ix = static_cast<int>(dx), iy = static_cast<int>(dy);
   if (!keyed) {
     CopyPixels(buffer_, ix, iy, src->buffer_, part);

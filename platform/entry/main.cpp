@@ -2,13 +2,18 @@
 // settings, then runs WinMain as the system would.
 #include <unistd.h>
 
+#include <SDL.h>
+
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/kernel/command_line.h"
 #include "platform/host/sdl_host.h"
+#include "platform/kernel/kernel.h"
 #include "platform/settings.h"
+#include "platform/user/message_box.h"
 #include "system/zuSystem.h"
 
 namespace {
@@ -33,9 +38,25 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mokumokubako: cannot start the display: %s\n", sdl.Error().c_str());
     return 1;
   }
+  // Without a display SDL falls back to drawing nowhere; only a run that asked
+  // for that (SDL_VIDEODRIVER) should get it, and a person should hear why.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  bool offscreen = driver && SDL_strcasecmp(driver, "offscreen") == 0;
+  if (offscreen && !std::getenv("SDL_VIDEODRIVER")) {
+    std::fputs("mokumokubako: no display to show the game on (no X or Wayland server); "
+               "SDL_VIDEODRIVER=offscreen runs it without one\n",
+               stderr);
+    return 1;
+  }
+  // Whoever started the game from a terminal reads its boxes there too.
+  plat::EchoBoxesToStderr("mokumokubako");
   host::SetCurrent(&sdl);
   int result = WinMain(reinterpret_cast<HINSTANCE>(0x400000), nullptr, commandLine.data(),
                        SW_SHOWNORMAL);
+  if (!MainWindow && GetLastError() == ERROR_ALREADY_EXISTS)
+    std::fputs("mokumokubako: another copy is already running; its window was brought to the "
+               "front\n",
+               stderr);
   host::SetCurrent(nullptr);
   return result;
 }

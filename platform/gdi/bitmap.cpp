@@ -8,9 +8,11 @@
 #include "platform/gdi/bmp_decode.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/objects.h"
+#include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
 #include "platform/pixels/pixel_ops.h"
 #include "platform/kernel/resources.h"
+#include "platform/user/message_box.h"
 
 namespace plat {
 
@@ -66,8 +68,10 @@ HANDLE LoadImageA(HINSTANCE, LPCSTR name, UINT type, int cx, int cy, UINT flags)
   plat::DecodedBitmap image;
   if (flags & LR_LOADFROMFILE) {
     std::vector<std::uint8_t> data;
-    if (!plat::ReadWholeFile(name, data) || !plat::DecodeBmp(data.data(), data.size(), image, true))
+    if (!plat::ReadWholeFile(name, data) || !plat::DecodeBmp(data.data(), data.size(), image, true)) {
+      plat::NoteUnreadableFile(plat::HostPath(name));
       return nullptr;
+    }
   } else {
     if (IS_INTRESOURCE(name)) return nullptr;
     const plat::ResourceEntry* e = plat::FindResourceEntry("BITMAP", name);
@@ -78,6 +82,7 @@ HANDLE LoadImageA(HINSTANCE, LPCSTR name, UINT type, int cx, int cy, UINT flags)
     if (!plat::DecodeBmp(e->data, e->size, image, file)) return nullptr;
   }
   HBITMAP bitmap = plat::MakeBitmap(image);
+  if (bitmap) plat::NoteUnreadableFile("");  // a picture was found after all
   if (bitmap && (cx > 0 || cy > 0)) plat::Resize(bitmap, cx, cy);
   return bitmap;
 }

@@ -57,6 +57,14 @@ struct DisplayInfo {
   bool has3D = true;      // the display device reports 3D and textures
 };
 
+// A joystick as the host reads it: axes X, Y, Z, R, U, V from 0 to 65535
+// with the centre at 32767 (an axis the stick lacks stays there), buttons
+// 1 to 32 as bits 0 to 31.
+struct JoystickReading {
+  int axes[6] = {32767, 32767, 32767, 32767, 32767, 32767};
+  std::uint32_t buttons = 0;
+};
+
 enum class Buttons { Ok, OkCancel, YesNo };
 enum class Icon { None, Information, Warning, Question, Error };
 enum class Answer { Ok, Cancel, Yes, No };
@@ -109,6 +117,12 @@ class Host {
   virtual void Beep() = 0;
 
   virtual DisplayInfo Display() = 0;
+
+  // Joystick 0 or 1: the first two joysticks the host lists, each keeping
+  // its number while it stays plugged in. False when none is there.
+  virtual bool ReadJoystick(int joystick, JoystickReading& reading) = 0;
+  // Takes up the joysticks as they are plugged in now.
+  virtual void RescanJoysticks() = 0;
 };
 
 // The host in use. Set once by the program's entry (or by a test).

@@ -93,6 +93,7 @@ SdlHost::SdlHost(int desktopBits) {
 SdlHost::~SdlHost() {
   if (!ready_) return;
   CloseWindow();
+  joysticks_.Stop();
   if (beepDevice_) SDL_CloseAudioDevice(beepDevice_);
   if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   SDL_Quit();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/host/host.h"
+#include "platform/host/sdl_joystick.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -60,6 +61,13 @@ class SdlHost final : public Host {
 
   DisplayInfo Display() override;
 
+  bool ReadJoystick(int joystick, JoystickReading& reading) override {
+    return ready_ && joysticks_.Read(joystick, reading);
+  }
+  void RescanJoysticks() override {
+    if (ready_) joysticks_.Rescan();
+  }
+
  private:
   bool Translate(const SDL_Event& in, Event& out);
   void SetLogicalSize(int width, int height);
@@ -110,6 +118,8 @@ class SdlHost final : public Host {
   bool audioStarted_ = false;
   std::uint32_t beepDevice_ = 0;
   std::vector<std::int16_t> beepTone_;
+
+  SdlJoysticks joysticks_;
 };
 
 }  // namespace host

@@ -231,17 +231,47 @@ void TestHost::WarpCursor(int x, int y) {
 void TestHost::ConfineCursor(const Rect* screenRect) {
   if (screenRect) confinement_ = *screenRect;
   else confinement_.reset();
+  if (!screenRect && onRelease_) onRelease_("unconfine");
+}
+
+void TestHost::LeaveFullscreen() {
+  window_.fullscreen = false;
+  if (onRelease_) onRelease_("leave full screen");
 }
 
 Answer TestHost::ShowMessageBox(const std::string& text, const std::string& title, Buttons buttons,
                                 Icon icon) {
   boxes_.push_back({text, title, buttons, icon});
+  if (onBox_) onBox_();
   if (!answers_.empty()) {
     Answer a = answers_.front();
     answers_.pop_front();
     return a;
   }
   return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+}
+
+void TestHost::SetJoystick(int joystick, int x, int y, std::uint32_t buttons) {
+  JoystickReading r;
+  r.axes[0] = x;
+  r.axes[1] = y;
+  r.buttons = buttons;
+  SetJoystick(joystick, r);
+}
+
+void TestHost::SetJoystick(int joystick, const JoystickReading& reading) {
+  if (joystick == 0 || joystick == 1) joysticks_[joystick] = reading;
+}
+
+void TestHost::UnplugJoystick(int joystick) {
+  if (joystick == 0 || joystick == 1) joysticks_[joystick].reset();
+}
+
+bool TestHost::ReadJoystick(int joystick, JoystickReading& reading) {
+  ++joystickReads_;
+  if (joystick < 0 || joystick > 1 || !joysticks_[joystick]) return false;
+  reading = *joysticks_[joystick];
+  return true;
 }
 
 }  // namespace host

@@ -89,6 +89,13 @@ class TestHost final : public Host {
     Icon icon;
   };
   void AnswerBoxes(std::vector<Answer> answers);
+  // Runs while each box is open (a user reading it: the clock can move).
+  void SetOnBox(std::function<void()> onBox) { onBox_ = std::move(onBox); }
+  // Runs as the program releases the cursor's confinement or leaves full
+  // screen, with "unconfine" or "leave full screen": the order of a shutdown.
+  void SetOnRelease(std::function<void(const char* what)> onRelease) {
+    onRelease_ = std::move(onRelease);
+  }
   const std::vector<Box>& Boxes() const { return boxes_; }
   int Beeps() const { return beeps_; }
 
@@ -97,6 +104,13 @@ class TestHost final : public Host {
   void SetCursorPosition(int x, int y) { cursorX_ = x; cursorY_ = y; }
   int WarpCount() const { return warps_; }
   bool TextInputEnabled() const { return textInput_; }
+
+  // Joysticks 0 and 1: plugged in with a reading, or unplugged.
+  void SetJoystick(int joystick, int x, int y, std::uint32_t buttons);
+  void SetJoystick(int joystick, const JoystickReading& reading);
+  void UnplugJoystick(int joystick);
+  int JoystickReads() const { return joystickReads_; }
+  int JoystickRescans() const { return joystickRescans_; }
 
   // Host.
   std::uint32_t Milliseconds() override;
@@ -108,7 +122,7 @@ class TestHost final : public Host {
   void RaiseWindow() override { ++window_.raised; }
   void SetWindowIcon(const std::uint32_t* argb, int width, int height) override;
   bool EnterFullscreen(int width, int height, int bits) override;
-  void LeaveFullscreen() override { window_.fullscreen = false; }
+  void LeaveFullscreen() override;
   void ShowPicture(const std::uint32_t* xrgb, int pitch, int width, int height) override;
   void WaitVerticalBlank() override { ++vblankWaits_; }
   bool PollEvent(Event& event) override;
@@ -123,6 +137,8 @@ class TestHost final : public Host {
                         Icon icon) override;
   void Beep() override { ++beeps_; }
   DisplayInfo Display() override { return display_; }
+  bool ReadJoystick(int joystick, JoystickReading& reading) override;
+  void RescanJoysticks() override { ++joystickRescans_; }
 
  private:
   void RunScriptTurn();
@@ -145,6 +161,8 @@ class TestHost final : public Host {
   std::function<void()> onPresent_;
   int vblankWaits_ = 0;
   std::deque<Answer> answers_;
+  std::function<void()> onBox_;
+  std::function<void(const char*)> onRelease_;
   std::vector<Box> boxes_;
   int beeps_ = 0;
   bool cursorVisible_ = true;
@@ -153,6 +171,9 @@ class TestHost final : public Host {
   int cursorY_ = 0;
   int warps_ = 0;
   bool textInput_ = true;
+  std::optional<JoystickReading> joysticks_[2];
+  int joystickReads_ = 0;
+  int joystickRescans_ = 0;
 };
 
 }  // namespace host

@@ -1,6 +1,7 @@
 // The string helpers of the ANSI API.
 #include <cstring>
 
+#include "platform/kernel/cp932.h"
 #include "platform/kernel/kernel.h"
 
 LPSTR lstrcpyA(LPSTR dest, LPCSTR src) {
@@ -13,4 +14,11 @@ int lstrlenA(LPCSTR s) { return s ? static_cast<int>(std::strlen(s)) : 0; }
 int lstrcmpA(LPCSTR a, LPCSTR b) {
   int r = std::strcmp(a ? a : "", b ? b : "");
   return r < 0 ? -1 : r > 0 ? 1 : 0;
+}
+
+DWORD CharUpperBuffA(LPSTR text, DWORD length) {
+  if (!text) return 0;
+  std::string upper = plat::UpperCp932(std::string_view(text, length));
+  std::memcpy(text, upper.data(), length);
+  return length;
 }

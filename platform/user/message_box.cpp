@@ -1,9 +1,44 @@
-// Message boxes and the beep, shown by the host.
+// Message boxes and the beep, shown by the host. Each box's text goes to
+// stderr too, for whoever started the program from a terminal.
+#include "platform/user/message_box.h"
+
+#include <cstdio>
 #include <string>
 
 #include "platform/host/host.h"
 #include "platform/kernel/cp932.h"
 #include "platform/user/user.h"
+
+namespace {
+
+std::string echoProgram;  // empty: boxes are not echoed
+std::string unreadableFile;
+
+// One line: the box's line breaks become spaces.
+void Echo(const std::string& title, const std::string& text) {
+  if (echoProgram.empty()) return;
+  std::string line;
+  for (char c : text) {
+    if (c == '\r') continue;
+    line += c == '\n' ? ' ' : c;
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  const char* program = echoProgram.c_str();
+  std::fprintf(stderr, "%s: %s: %s\n", program, title.c_str(), line.c_str());
+  if (!unreadableFile.empty())
+    std::fprintf(stderr, "%s: the file that could not be read: %s\n", program, unreadableFile.c_str());
+  unreadableFile.clear();
+}
+
+}  // namespace
+
+namespace plat {
+
+void EchoBoxesToStderr(const std::string& program) { echoProgram = program; }
+
+void NoteUnreadableFile(const std::string& hostPath) { unreadableFile = hostPath; }
+
+}  // namespace plat
 
 int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
   host::Buttons buttons = host::Buttons::Ok;
@@ -21,8 +56,9 @@ int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT type) {
     default: break;
   }
   std::string title = caption ? plat::Cp932ToUtf8(caption) : std::string(reinterpret_cast<const char*>(u8"エラー"));
-  host::Answer answer =
-      host::Current().ShowMessageBox(plat::Cp932ToUtf8(text ? text : ""), title, buttons, icon);
+  std::string body = plat::Cp932ToUtf8(text ? text : "");
+  Echo(title, body);
+  host::Answer answer = host::Current().ShowMessageBox(body, title, buttons, icon);
   switch (answer) {
     case host::Answer::Ok: return IDOK;
     case host::Answer::Cancel: return IDCANCEL;

@@ -27,7 +27,10 @@ bool WaitUntil(const std::function<bool()>& done, int limitMs, int stepMs) {
   }
 }
 
-pid_t Spawn(std::vector<std::string> args, std::vector<std::string> env, bool quiet) {
+namespace {
+
+pid_t SpawnTo(std::vector<std::string> args, std::vector<std::string> env, bool quiet,
+              const std::string& stderrFile) {
   std::vector<char*> argv, envp;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -38,6 +41,9 @@ pid_t Spawn(std::vector<std::string> args, std::vector<std::string> env, bool qu
   if (quiet) {
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  } else if (!stderrFile.empty()) {
+    posix_spawn_file_actions_addopen(&actions, 2, stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
   }
   pid_t pid = 0;
   if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = 0;
@@ -45,15 +51,26 @@ pid_t Spawn(std::vector<std::string> args, std::vector<std::string> env, bool qu
   return pid;
 }
 
+}  // namespace
+
+pid_t Spawn(std::vector<std::string> args, std::vector<std::string> env, bool quiet) {
+  return SpawnTo(std::move(args), std::move(env), quiet, "");
+}
+
 pid_t StartGame(const std::string& root, const std::vector<std::string>& extra,
                 const std::string& exe) {
+  return StartGameLogged(root, "", extra, exe);
+}
+
+pid_t StartGameLogged(const std::string& root, const std::string& stderrFile,
+                      const std::vector<std::string>& extra, const std::string& exe) {
   std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy", "XDG_RUNTIME_DIR=" + root + "/xdg",
                                   "XDG_CONFIG_HOME=" + root + "/config", "HOME=" + root};
   env.insert(env.end(), extra.begin(), extra.end());
   // A sanitizer build's settings reach the game too.
   for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
     if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
-  return Spawn({exe}, env, false);
+  return SpawnTo({exe}, env, false, stderrFile);
 }
 
 int WaitFor(pid_t pid, int limitMs) {

@@ -27,6 +27,11 @@ pid_t StartGame(const std::string& root,
                 const std::vector<std::string>& env = {"SDL_VIDEODRIVER=offscreen"},
                 const std::string& exe = ZU_GAME_EXE);
 
+// As StartGame, with the game's stderr written to that file.
+pid_t StartGameLogged(const std::string& root, const std::string& stderrFile,
+                      const std::vector<std::string>& env = {"SDL_VIDEODRIVER=offscreen"},
+                      const std::string& exe = ZU_GAME_EXE);
+
 // Waits for the process to end: its exit code, or -1 (killed after the time).
 int WaitFor(pid_t pid, int limitMs);
 

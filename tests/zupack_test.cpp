@@ -1,0 +1,268 @@
+// The pack tool end to end: making packs from folders, listing them,
+// extracting members, its paths, messages and exit codes.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "draw/zuDraw.h"
+#include "platform/gdi/bmp_decode.h"
+#include "support/display.h"
+#include "support/program.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs a program with its output in files; its exit code, or -1.
+int RunCaptured(std::vector<std::string> args, const std::string& out, const std::string& err) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid;
+  int code = -1;
+  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  return code;
+}
+
+// Runs the tool in the test's folder (the current one), as a shell would.
+Result Tool(Program& p, std::vector<std::string> args) {
+  args.insert(args.begin(), ZU_ZUPACK_EXE);
+  Result r;
+  r.code = RunCaptured(args, p.root + "/.out", p.root + "/.err");
+  r.out = p.ReadFile(".out");
+  r.err = p.ReadFile(".err");
+  return r;
+}
+
+// A: 1 x 1 white. B: 3 x 2 black, (7, 7, 7), red / (8, 16, 24), (0, 0, 7), white.
+void WriteSmallFolder(Program& p, const std::string& folder) {
+  p.WriteFile(folder + "/a.bmp", Bmp24(1, 1, [](int, int) { return 0xFFFFFFu; }));
+  const std::uint32_t colours[6] = {0x000000, 0x070707, 0xFF0000, 0x081018, 0x000007, 0xFFFFFF};
+  p.WriteFile(folder + "/b.Bmp", Bmp24(3, 2, [&](int x, int y) { return colours[y * 3 + x]; }));
+}
+
+const std::string kSmallPack = std::string("\x01\x00\x01\x00" "A.BMP\0" "\xFF\x7F", 12) +
+                               std::string("\x03\x00\x02\x00" "B.BMP\0", 10) +
+                               std::string("\x00\x00\x01\x00\x00\x7C" "\x43\x04\x01\x00\xFF\x7F", 12);
+
+class Zupack : public ::testing::Test {
+ protected:
+  Program p;
+};
+
+TEST_F(Zupack, MakesListsAndExtractsWithJapaneseNames) {
+  WriteSmallFolder(p, U8(u8"絵"));
+  Result made = Tool(p, {U8(u8"パック.pak"), U8(u8"絵")});
+  EXPECT_EQ(made.code, 1);  // the command is missing
+  made = Tool(p, {"graphics", U8(u8"パック.pak"), U8(u8"絵")});
+  EXPECT_EQ(made.code, 0) << made.err;
+  EXPECT_EQ(made.out, U8(u8"パック.pak: 2 pictures\n"));
+  EXPECT_EQ(made.err, "");
+  EXPECT_EQ(p.ReadFile(U8(u8"パック.pak")), kSmallPack);
+
+  Result listed = Tool(p, {"list", U8(u8"パック.pak")});
+  EXPECT_EQ(listed.code, 0);
+  EXPECT_EQ(listed.out, U8(u8"         0  graphics  1 × 1           A.BMP\n"
+                           u8"        12  graphics  3 × 2           B.BMP\n"));
+
+  Result extracted = Tool(p, {"extract", U8(u8"パック.pak"), "b.bmp", U8(u8"出力/b.bmp")});
+  EXPECT_EQ(extracted.code, 2);  // no such folder to write into
+  fs::create_directories(p.root + U8(u8"/出力"));
+  extracted = Tool(p, {"extract", p.root + U8(u8"/パック.pak"), "b.bmp", U8(u8"出力/b.bmp")});
+  ASSERT_EQ(extracted.code, 0) << extracted.err;
+  plat::DecodedBitmap bmp;
+  ASSERT_TRUE(DecodeBmpFile(p.root + U8(u8"/出力/b.bmp"), bmp));
+  ASSERT_EQ(bmp.width, 3);
+  ASSERT_EQ(bmp.height, 2);
+  // Each 5-bit channel widened by repeating its top bits.
+  EXPECT_EQ(bmp.pixels, (std::vector<std::uint32_t>{0x000000, 0x000008, 0xFF0000, 0x081018, 0x000008, 0xFFFFFF}));
+
+  // Made again from what came out, the pack is the same.
+  Result back = Tool(p, {"extract", U8(u8"パック.pak"), "A.BMP", U8(u8"出力/A.BMP")});
+  ASSERT_EQ(back.code, 0);
+  fs::rename(p.root + U8(u8"/出力/b.bmp"), p.root + U8(u8"/出力/B.BMP"));
+  ASSERT_EQ(Tool(p, {"graphics", "again.pak", p.root + U8(u8"/出力")}).code, 0);
+  EXPECT_EQ(p.ReadFile("again.pak"), kSmallPack);
+}
+
+TEST_F(Zupack, WritesTheBytesTheFrameworksOwnConversionWrites) {
+  fs::create_directories(p.exeFolder + "/suite");
+  for (const auto& entry : fs::directory_iterator(std::string(ZU_TEST_DATA) + "/bmpsuite/g"))
+    fs::copy_file(entry.path(), p.exeFolder + "/suite/" + entry.path().filename().string());
+  p.host.DisplaySettings().desktopBits = 32;
+  ASSERT_EQ(OpenDisplay(), 1);
+  ASSERT_EQ(zuDraw::Convert("suite.pak", "suite", 1), 1);
+  std::string framework = p.ReadFile("A/G/suite.pak");
+  ASSERT_GT(framework.size(), 100000u);
+
+  // A path with characters code page 932 lacks, relative and absolute.
+  fs::rename(p.exeFolder + "/suite", p.root + U8(u8"/dossier-é"));
+  const std::string pack = U8(u8"paquet-é.pak");
+  Result r = Tool(p, {"graphics", p.root + "/" + pack, U8(u8"dossier-é")});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(p.ReadFile(pack), framework);
+
+  // Every member comes out as a BMP that converts back to the same bytes.
+  Result listed = Tool(p, {"list", pack});
+  ASSERT_EQ(listed.code, 0);
+  fs::create_directories(p.root + "/out");
+  int members = 0;
+  for (std::size_t at = 0; at < listed.out.size();) {
+    std::size_t end = listed.out.find('\n', at);
+    std::string name = listed.out.substr(listed.out.rfind(' ', end) + 1, end - listed.out.rfind(' ', end) - 1);
+    ASSERT_EQ(Tool(p, {"extract", pack, name, "out/" + name}).code, 0) << name;
+    ++members;
+    at = end + 1;
+  }
+  EXPECT_GT(members, 20);
+  ASSERT_EQ(Tool(p, {"graphics", "again.pak", "out"}).code, 0);
+  EXPECT_EQ(p.ReadFile("again.pak"), framework);
+}
+
+TEST_F(Zupack, AppendAddsAfterTheMembersAPackHolds) {
+  WriteSmallFolder(p, "art");
+  ASSERT_EQ(Tool(p, {"graphics", "p.pak", "art"}).code, 0);
+  Result r = Tool(p, {"graphics", "--append", "p.pak", "art"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "p.pak: 2 pictures appended\n");
+  EXPECT_EQ(p.ReadFile("p.pak"), kSmallPack + kSmallPack);
+  ASSERT_EQ(Tool(p, {"graphics", "p.pak", "art"}).code, 0);
+  EXPECT_EQ(p.ReadFile("p.pak"), kSmallPack);
+  // A new pack gets the permissions any new file gets.
+  mode_t mask = umask(022);
+  ASSERT_EQ(Tool(p, {"graphics", "p.pak", "art"}).code, 0);
+  umask(mask);
+  EXPECT_EQ(fs::status(p.root + "/p.pak").permissions(), static_cast<fs::perms>(0644));
+  // Appending to a file that does not exist yet makes it.
+  ASSERT_EQ(Tool(p, {"graphics", "new.pak", "art", "--append"}).code, 0);
+  EXPECT_EQ(p.ReadFile("new.pak"), kSmallPack);
+}
+
+struct Refusal {
+  const char* name;
+  std::vector<std::string> args;
+  int code;
+  std::string err;  // the start of what the tool says
+};
+void PrintTo(const Refusal& c, std::ostream* out) { *out << c.name; }
+
+class ZupackRefuses : public Zupack, public ::testing::WithParamInterface<Refusal> {};
+
+// Each case runs with art/ (two pictures), broken/ (one of them not a
+// picture), empty/, good.pak (the two pictures) and cut.pak (cut inside its
+// second member); no pack may change.
+TEST_P(ZupackRefuses, WithItsExitCodeAndAMessage) {
+  const Refusal& c = GetParam();
+  WriteSmallFolder(p, "art");
+  WriteSmallFolder(p, "broken");
+  p.WriteFile("broken/c.bmp", "BM but nothing more");
+  fs::create_directories(p.root + "/empty");
+  p.WriteFile("good.pak", kSmallPack);
+  p.WriteFile("cut.pak", kSmallPack.substr(0, kSmallPack.size() - 1));
+  p.WriteFile("tail.pak", kSmallPack + "\x01");
+  Result r = Tool(p, c.args);
+  EXPECT_EQ(r.code, c.code);
+  EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << r.err;
+  EXPECT_EQ(p.ReadFile("good.pak"), kSmallPack);
+  EXPECT_EQ(p.ReadFile("cut.pak"), kSmallPack.substr(0, kSmallPack.size() - 1));
+  EXPECT_FALSE(fs::exists(p.root + "/new.pak"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ZupackRefuses,
+    ::testing::Values(
+        Refusal{"NoCommand", {}, 1, "zupack: no command\nusage: zupack graphics"},
+        Refusal{"UnknownCommand", {"sounds", "p.pak"}, 1, "zupack: unknown command sounds\n"},
+        Refusal{"MissingOperand", {"graphics", "new.pak"}, 1, "zupack: graphics takes PACK and FOLDER\n"},
+        Refusal{"ExtraOperand", {"list", "good.pak", "more"}, 1, "zupack: list takes PACK\n"},
+        Refusal{"UnknownOption", {"list", "--all", "good.pak"}, 1, "zupack: unknown option --all\n"},
+        Refusal{"AppendOnList", {"list", "--append", "good.pak"}, 1, "zupack: unknown option --append\n"},
+        Refusal{"NoSuchFolder", {"graphics", "new.pak", "nowhere"}, 2, "zupack: nowhere: no such folder\n"},
+        Refusal{"NoPictures", {"graphics", "new.pak", "empty"}, 2, "zupack: empty: no BMP files\n"},
+        Refusal{"BrokenPicture", {"graphics", "good.pak", "broken"}, 2,
+                U8(u8"zupack: zuDraw::LoadObject : BMPファイルを読み込めません\n"
+                   u8"zupack: good.pak left as it was\n")},
+        Refusal{"AppendToDamaged", {"graphics", "cut.pak", "art", "--append"}, 2,
+                "zupack: cut.pak: not a graphics pack to append to (a member's pixels run past"},
+        Refusal{"ListMissing", {"list", "none.pak"}, 2, "zupack: none.pak: No such file or directory\n"},
+        Refusal{"ListDamaged", {"list", "cut.pak"}, 2,
+                "zupack: cut.pak: damaged at offset 12: a member's pixels run past the end of the file\n"},
+        Refusal{"ListHeaderCut", {"list", "tail.pak"}, 2,
+                "zupack: tail.pak: damaged at offset 34: the file ends inside a member's width and height\n"},
+        Refusal{"ExtractUnknown", {"extract", "good.pak", "c.bmp", "c.bmp"}, 2,
+                "zupack: good.pak: no member called c.bmp\n"},
+        Refusal{"ExtractWithFolder", {"extract", "good.pak", "art\\a.bmp", "a.bmp"}, 2,
+                "zupack: good.pak: no member called art\\a.bmp\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Zupack, ListingADamagedPackShowsTheMembersBeforeTheDamage) {
+  p.WriteFile("cut.pak", kSmallPack.substr(0, kSmallPack.size() - 1));
+  Result r = Tool(p, {"list", "cut.pak"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.out, U8(u8"         0  graphics  1 × 1           A.BMP\n"));
+}
+
+TEST_F(Zupack, HelpGoesToStandardOutput) {
+  Result r = Tool(p, {"list", "--help"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out.substr(0, 40), "usage: zupack graphics PACK FOLDER [--ap");
+  EXPECT_NE(r.out.find("Exit codes: 0 done, 1 bad usage, 2 bad input"), std::string::npos);
+  EXPECT_EQ(r.err, "");
+}
+
+// A file whose name code page 932 lacks goes into the pack under a name that
+// loads again, or the tool says it cannot and leaves the pack alone.
+TEST_F(Zupack, NamesThePackCannotHoldAreNeverDroppedSilently) {
+  WriteSmallFolder(p, "art");
+  p.WriteFile(U8(u8"art/café.bmp"), Bmp24(1, 1, [](int, int) { return 0x123456u; }));
+  Result r = Tool(p, {"graphics", "p.pak", "art"});
+  if (r.code == 0) {
+    EXPECT_EQ(r.out, "p.pak: 3 pictures\n");
+  } else {
+    EXPECT_EQ(r.code, 2);
+    const std::string said = U8(u8"zupack: art/café.bmp: a pack cannot hold this name\nzupack: p.pak left as it was\n");
+    EXPECT_EQ(r.err, said);
+    EXPECT_FALSE(fs::exists(p.root + "/p.pak"));
+  }
+}
+
+TEST_F(Zupack, ShowsItsProgressOnATerminal) {
+  if (access("/usr/bin/script", X_OK) != 0) GTEST_SKIP() << "no script(1) to give the tool a terminal";
+  WriteSmallFolder(p, "art");
+  // script(1) runs the tool with a terminal as its output and copies what it showed.
+  std::string command = std::string(ZU_ZUPACK_EXE) + " graphics p.pak art";
+  ASSERT_EQ(RunCaptured({"/usr/bin/script", "-qec", command, "/dev/null"}, p.root + "/.tty", p.root + "/.err"), 0);
+  std::string screen = p.ReadFile(".tty");
+  EXPECT_NE(screen.find("[1/2] A.BMP"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("[2/2] B.BMP"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("p.pak: 2 pictures"), std::string::npos) << screen;
+  EXPECT_EQ(p.ReadFile("p.pak"), kSmallPack);
+}
+
+}  // namespace

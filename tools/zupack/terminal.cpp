@@ -1,0 +1,60 @@
+#include "tools/zupack/terminal.h"
+
+#include <iconv.h>
+#include <langinfo.h>
+
+#include <clocale>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/kernel/cp932.h"
+
+namespace zupack {
+
+namespace {
+
+// Null while the terminal takes UTF-8 as it is.
+iconv_t toTerminal = reinterpret_cast<iconv_t>(-1);
+
+}  // namespace
+
+void UseTerminalEncoding() {
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  // A plain C locale usually means nobody set one, in a terminal that takes
+  // UTF-8; any other code set gets its own bytes.
+  if (!codeset || !std::strcmp(codeset, "UTF-8") || !std::strcmp(codeset, "ANSI_X3.4-1968")) return;
+  toTerminal = iconv_open((std::string(codeset) + "//TRANSLIT").c_str(), "UTF-8");
+}
+
+void Write(std::FILE* to, std::string_view utf8) {
+  if (toTerminal == reinterpret_cast<iconv_t>(-1)) {
+    std::fwrite(utf8.data(), 1, utf8.size(), to);
+    return;
+  }
+  iconv(toTerminal, nullptr, nullptr, nullptr, nullptr);
+  char* in = const_cast<char*>(utf8.data());
+  std::size_t inLeft = utf8.size();
+  while (inLeft > 0) {
+    char buffer[512];
+    char* out = buffer;
+    std::size_t outLeft = sizeof buffer;
+    std::size_t r = iconv(toTerminal, &in, &inLeft, &out, &outLeft);
+    std::fwrite(buffer, 1, static_cast<std::size_t>(out - buffer), to);
+    if (r == static_cast<std::size_t>(-1) && errno != E2BIG) {
+      std::fputc('?', to);  // a character the terminal cannot show
+      ++in;
+      --inLeft;
+      while (inLeft > 0 && (static_cast<unsigned char>(*in) & 0xC0) == 0x80) ++in, --inLeft;
+    }
+  }
+}
+
+int Fail(std::string_view utf8) {
+  Write(stderr, "zupack: " + std::string(utf8) + "\n");
+  return kBadInput;
+}
+
+std::string FromSystem(std::string_view cp932) { return plat::Cp932ToUtf8(cp932); }
+
+}  // namespace zupack

@@ -1,0 +1,24 @@
+// Text for the user's terminal.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace zupack {
+
+// Exit codes.
+constexpr int kOk = 0;
+constexpr int kBadUsage = 1;
+constexpr int kBadInput = 2;
+
+// Takes the terminal's encoding from the locale; call once at the start.
+void UseTerminalEncoding();
+// Writes UTF-8 text in the terminal's encoding.
+void Write(std::FILE* to, std::string_view utf8);
+// "zupack: " and the text on standard error; returns kBadInput.
+int Fail(std::string_view utf8);
+// A name or message of the framework (code page 932) as UTF-8.
+std::string FromSystem(std::string_view cp932);
+
+}  // namespace zupack
