@@ -23,7 +23,9 @@ constexpr char32_t kCarryBase = 0xE000;
 
 bool IsCarriedByte(unsigned b) { return b == 0x5C || (b >= 0x80 && b <= 0xFF); }
 
-bool IsCarrying(char32_t c) { return c >= kCarryBase && c <= kCarryBase + 0xFF && IsCarriedByte(c - kCarryBase); }
+bool IsCarrying(char32_t c) {
+  return c >= kCarryBase && c <= kCarryBase + 0xFF && IsCarriedByte(c - kCarryBase);
+}
 
 // One host file name (no '/') as a Windows name.
 void AppendWindowsName(std::string& out, std::string_view name) {
@@ -46,12 +48,11 @@ void AppendWindowsName(std::string& out, std::string_view name) {
   }
 }
 
-// A Windows path cut into host names; `separated[k]` says whether a
-// separator followed part k.
+// A Windows path cut into host names.
 struct SplitPath {
   bool absolute = false;
+  bool trailing = false;  // a separator after the last name
   std::vector<std::string> parts;
-  std::vector<bool> separated;
 };
 
 SplitPath Split(std::string_view path) {
@@ -63,27 +64,21 @@ SplitPath Split(std::string_view path) {
     split.absolute = true;
   }
   std::string part;
-  bool first = true;
   for (std::size_t i = 0; i < path.size();) {
     char32_t c = NextCp932Char(path, i);
-    if (c == '\\' || c == '/') {
-      if (first) split.absolute = true;
-      if (!part.empty()) {
-        split.parts.push_back(part);
-        split.separated.push_back(true);
-        part.clear();
-      }
+    bool separator = c == '\\' || c == '/';
+    if (separator && i == 1) split.absolute = true;
+    if (separator) {
+      if (!part.empty()) split.parts.push_back(part);
+      part.clear();
     } else if (IsCarrying(c)) {
       part += static_cast<char>(c - kCarryBase);
     } else {
       AppendUtf8(part, c);
     }
-    first = false;
+    split.trailing = separator;
   }
-  if (!part.empty()) {
-    split.parts.push_back(part);
-    split.separated.push_back(false);
-  }
+  if (!part.empty()) split.parts.push_back(part);
   return split;
 }
 
@@ -141,7 +136,7 @@ std::string HostPath(std::string_view windowsPath) {
       missing = matched.empty();
     }
     result += matched.empty() ? part : matched;
-    if (split.separated[k]) result += '/';
+    if (k + 1 < split.parts.size() || split.trailing) result += '/';
   }
   return result;
 }
