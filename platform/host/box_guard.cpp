@@ -62,7 +62,8 @@ void OnTerminate(int sig) {
 
 bool Prepare() {
   static const bool ready = [] {
-    void* page = mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    void* page =
+        mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (page == MAP_FAILED) return false;
     shared = new (page) Shared;
     return pthread_atfork(BeforeFork, nullptr, InChild) == 0;
