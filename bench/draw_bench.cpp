@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_display.h"
 #include "draw/zuDraw.h"
 #include "game/block.h"
 #include "peer_scene.h"
@@ -25,56 +26,9 @@ namespace {
 using bench::H;
 using bench::W;
 
-host::TestHost& Host() {
-  static host::TestHost* testHost = [] {
-    auto* h = new host::TestHost;
-    static char root[] = "/tmp/zu-bench-XXXXXX";
-    if (!mkdtemp(root)) std::abort();
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(root, ignored);
-    });
-    plat::Settings& s = plat::CurrentSettings();
-    // The game finds its pictures in bmp\ beside the executable.
-    s.moduleFile = std::string(ZU_GAME_DATA) + "/mokumokubako";
-    s.windowsFolder = root;
-    s.runtimeFolder = root;
-    CreateProgramWindow();
-    return h;
-  }();
-  return *testHost;
-}
-
-// Brings the windowed display up at the given desktop depth, unless it is
-// already there.
-bool OpenAt(int bits) {
-  Host();
-  if (DirectDraw && DisplayBits == bits) return true;
-  zuDraw::ReleaseScreen();
-  Host().DisplaySettings().desktopBits = bits;
-  if (!zuDraw::Screen(W, H, 1)) return false;
-  zuDraw::SetWaitVBlank(0);
-  return true;
-}
-
-// Paints an object's surface with one of the baseline's pictures.
-template <typename Paint>
-double PaintObject(int index, Paint paint) {
-  IDirectDrawSurface* surface = DrawObjectTable[index].surface;
-  DDSURFACEDESC desc{};
-  desc.dwSize = sizeof desc;
-  if (surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr) != DD_OK) std::abort();
-  plat::PixelBuffer b;
-  b.data = static_cast<std::uint8_t*>(desc.lpSurface);
-  b.pitch = static_cast<int>(desc.lPitch);
-  b.width = static_cast<int>(desc.dwWidth);
-  b.height = static_cast<int>(desc.dwHeight);
-  b.layout = desc.ddpfPixelFormat.dwRGBBitCount == 16 ? plat::PixelLayout::Rgb565
-                                                      : plat::PixelLayout::Xrgb8888;
-  double fraction = paint(b);
-  surface->Unlock(nullptr);
-  return fraction;
-}
+using bench::Host;
+using bench::OpenAt;
+using bench::PaintObject;
 
 struct Stage {
   int background = 0, keyed = 0, sprite = 0, previous = 0;

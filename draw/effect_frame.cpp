@@ -47,25 +47,27 @@ void ClampToSource(EffectRect& r, int width, int height) {
   if (r.top + r.h > height) r.h = height - r.top;
 }
 
+RECT ClipWithin(int surfaceWidth, int surfaceHeight) {
+  return {std::max<int>(ClipRect.left, 0), std::max<int>(ClipRect.top, 0),
+          std::min<int>(ClipRect.right, surfaceWidth),
+          std::min<int>(ClipRect.bottom, surfaceHeight)};
+}
+
 bool ClipToScreen(EffectRect& r, int surfaceWidth, int surfaceHeight) {
-  // ClipRect can be set past the surface; its memory ends there.
-  const int clipLeft = std::max<int>(ClipRect.left, 0);
-  const int clipTop = std::max<int>(ClipRect.top, 0);
-  const int clipRight = std::min<int>(ClipRect.right, surfaceWidth);
-  const int clipBottom = std::min<int>(ClipRect.bottom, surfaceHeight);
-  if (r.x + r.w > clipRight) r.w = clipRight - r.x;
-  if (r.y + r.h > clipBottom) r.h = clipBottom - r.y;
-  if (r.x < clipLeft) {
-    int d = clipLeft - r.x;
+  const RECT clip = ClipWithin(surfaceWidth, surfaceHeight);
+  if (r.x + r.w > clip.right) r.w = clip.right - r.x;
+  if (r.y + r.h > clip.bottom) r.h = clip.bottom - r.y;
+  if (r.x < clip.left) {
+    int d = clip.left - r.x;
     r.left += d;
     r.w -= d;
-    r.x = clipLeft;
+    r.x = clip.left;
   }
-  if (r.y < clipTop) {
-    int d = clipTop - r.y;
+  if (r.y < clip.top) {
+    int d = clip.top - r.y;
     r.top += d;
     r.h -= d;
-    r.y = clipTop;
+    r.y = clip.top;
   }
   return r.w >= 0 && r.h >= 0;
 }

@@ -42,6 +42,10 @@ IDirectDrawSurface* EffectSource(int object);
 // object is read. A rectangle inside the object is left as it is.
 void ClampToSource(EffectRect& r, int width, int height);
 
+// ClipRect, cut to a surface of that size: ClipRect can be set past the
+// surface, but its memory ends there.
+RECT ClipWithin(int surfaceWidth, int surfaceHeight);
+
 // Cuts the request to ClipRect, as far as it lies on a surface of that size:
 // steps 1 to 5 of the frame. Returns false when nothing is visible (the width
 // or height became negative); a width or height of 0 is visible.

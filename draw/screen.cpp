@@ -8,6 +8,7 @@
 #include "draw/zuDraw.h"
 #include "input/zuInput.h"
 #include "platform/user/user.h"
+#include "sound/zuSound.h"
 #include "system/zuSystem.h"
 #include "text/zuFont.h"
 
@@ -262,7 +263,9 @@ int Screen(int width, int height, int type) {
   PresentSourceRect = {0, 0, width, height};
   PresentRect = {WindowLeft, WindowTop, WindowLeft + width, WindowTop + height};
 
-  // The sound device and MIDI start here once the sound modules exist.
+  zuSound::CreateDevice();
+  zuSound::EmptyTable();
+  // MIDI starts here once the music module exists.
   zuSystem::ResetInput();
   zuFont::BuildFontList();
   zuInput::InitJoystick();

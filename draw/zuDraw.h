@@ -183,9 +183,113 @@ int SaveScreenBmp(const char* fileName, int width, int height);
 
 // Software effects: blending, cross-fades, additive and subtractive drawing,
 // rotation and zoom, raster lines.
+int BlendHalf(int x, int y, int object, int left, int top, int right, int bottom);
+int BlendAlpha(int x, int y, float opacity, int object, int left, int top, int right, int bottom);
+int BlendAlphaRGB(int x, int y, float redOpacity, float greenOpacity, float blueOpacity, int object,
+                  int left, int top, int right, int bottom);
+int BlendGradient(int x, int y, float redOpacity, float greenOpacity, float blueOpacity,
+                  int vertical, int start, int step, int object, int left, int top, int right,
+                  int bottom);
+int CrossFade(int x, int y, int level, int object, int left, int top, int right, int bottom);
+int CrossFadeRGB(int x, int y, int redLevel, int greenLevel, int blueLevel, int object, int left,
+                 int top, int right, int bottom);
+int CrossFadeGradient(int x, int y, int redLevel, int greenLevel, int blueLevel, int vertical,
+                      int start, int step, int object, int left, int top, int right, int bottom);
+int AddBlend(int x, int y, int object, int left, int top, int right, int bottom);
+int AddBlendAlpha(int x, int y, float strength, int object, int left, int top, int right,
+                  int bottom);
+int SubBlend(int x, int y, int object, int left, int top, int right, int bottom);
+int DrawDarken(int x, int y, int level, int object, int left, int top, int right, int bottom);
+int DrawDarkenRGB(int x, int y, int redLevel, int greenLevel, int blueLevel, int object, int left,
+                  int top, int right, int bottom);
+int DrawRotate(int destLeft, int destTop, int destRight, int destBottom, int angle, int object,
+               int srcLeft, int srcTop, int srcRight, int srcBottom);
+int DrawRotateTile(int destLeft, int destTop, int destRight, int destBottom, int angle, int object,
+                   int srcLeft, int srcTop, int srcRight, int srcBottom);
+int DrawRotateZoom(int destLeft, int destTop, int destRight, int destBottom, int angle, float zoom,
+                   int object, int srcLeft, int srcTop, int srcRight, int srcBottom);
+int DrawRotateZoomTile(int destLeft, int destTop, int destRight, int destBottom, int angle,
+                       float zoom, int object, int srcLeft, int srcTop, int srcRight,
+                       int srcBottom);
+int DrawRotateZoomRows(int destLeft, int destTop, int destRight, int destBottom, int angle,
+                       float zoomX, float zoomXStep, float zoomY, float zoomYStep, float redFactor,
+                       float greenFactor, float blueFactor, int object, int srcLeft, int srcTop,
+                       int srcRight, int srcBottom);
+void DrawWave(int x, int y, int amplitude, int divisor, float speed, int object, int left, int top,
+              int right, int bottom, int interlace);
+void DrawScrollTile(float speedX, float speedY, int object, int left, int top, int right,
+                    int bottom);
+void DrawWaveScroll(int x, int y, int amplitude, int divisor, float speed, float scrollSpeed,
+                    int object, int left, int top, int right, int bottom);
+void DrawWaveTile(int firstRow, int endRow, int amplitude, int divisor, float speed,
+                  float scrollSpeed, int object, int left, int top, int right, int bottom);
+void DrawRowMosaic(int x, int y, int rows, int object, int left, int top, int right, int bottom);
+void DrawBlinds(int x, int y, int spacing, int object, int left, int top, int right, int bottom);
+void DrawJitter(int x, int y, int range, int object, int left, int top, int right, int bottom);
+void DrawRoll(int x, int y, int direction, float speed, int object, int left, int top, int right,
+              int bottom);
+// What the raster effects keep from call to call: phases in degrees (the
+// drum's in rows), scroll positions in rows and pixels, the interlace sign.
+extern float WavePhase;
+extern int WaveSign;
+extern float ScrollTileX, ScrollTileY;
+extern float WaveScrollPhase, WaveScrollRows;
+extern float WaveTilePhase, WaveTileRows;
+extern float RollPhase;
 
 // Software effects: colour transforms, flips, smears, displacement, ripple,
 // light rays, the tunnel; and the full-screen filters.
+int DrawChannels(int x, int y, int keepRed, int keepGreen, int keepBlue, int object, int left,
+                 int top, int right, int bottom);
+int DrawBrightness(int x, int y, float factor, int object, int left, int top, int right,
+                   int bottom);
+int DrawBrightnessRGB(int x, int y, float red, float green, float blue, int object, int left,
+                      int top, int right, int bottom);
+int DrawGray(int x, int y, int object, int left, int top, int right, int bottom);
+int DrawSmoothEdge(int x, int y, int object, int left, int top, int right, int bottom);
+int DrawBlur(int x, int y, int size, int object, int left, int top, int right, int bottom);
+int DrawFlip(int x, int y, int type, int object, int left, int top, int right, int bottom);
+int DrawSmear(int x, int y, int type, std::uint16_t edge, int object, int left, int top, int right,
+              int bottom);
+int DrawDisplace(int x, int y, float strength, int object, int left, int top, int right,
+                 int bottom);
+int DrawRippleSurface(int x, int y, int amplitude, int frequency, int step, float scale,
+                      float shear, int object, int left, int top, int right, int bottom);
+int DrawLightRays(int x, int y, std::uint16_t redShift, std::uint16_t greenShift,
+                  std::uint16_t blueShift, int directions, int drawSource, int object, int left,
+                  int top, int right, int bottom);
+
+// The light rays' read position in NoiseTable; it lives for the whole run.
+extern int LightRayNoisePosition;
+
+// The tunnel's texture coordinates for every pixel of its rectangle, row by
+// row, and the sizes they were made for.
+struct TunnelEntry {
+  std::int16_t u, v;
+};
+constexpr int kTunnelTableSize = 307200;
+extern TunnelEntry TunnelTable[kTunnelTableSize];
+extern int TunnelTextureWidth, TunnelTextureHeight;
+extern int TunnelTableWidth, TunnelTableHeight;
+void MakeTunnel(int textureWidth, int textureHeight, int tableWidth, int tableHeight, int centreX,
+                int centreY, int view, int centreMode, int distanceMode, int depthMode);
+int DrawTunnel(int x, int y, int uOffset, int vOffset, int object);
+
+// Filters of a rectangle of the back surface, in place.
+int FilterRise(int x, int y, int width, int height);
+int FilterRiseFade(int fadeRed, int fadeGreen, int fadeBlue, int x, int y, int width, int height);
+int FilterBlur(int x, int y, int width, int height);
+int FilterBlurFade(int fadeRed, int fadeGreen, int fadeBlue, int x, int y, int width, int height);
+int FilterZoom2(int x, int y, int width, int height, int dotted);
+int FilterZoom4(int x, int y, int width, int height, int dotted);
+int FilterMosaicCircle(int centreX, int centreY, int radius, int cell);
+int FilterNoise(int shift, int x, int y, int width, int height);
+int FilterNoiseRGB(int red, int green, int blue, int shift, int x, int y, int width, int height);
+
+// The filters' cursors into NoiseTable and the rise filters' run counters;
+// they live for the whole run, so the pattern changes from frame to frame.
+extern int RiseNoiseCursor, RiseFadeNoiseCursor, NoiseCursor, NoiseRGBCursor;
+extern int RiseRunCount, RiseFadeRunCount;
 
 // True for an index of the table whose slot holds a surface.
 bool HasSurface(int index);

@@ -1,11 +1,12 @@
-// Faults a test can plant in the display device: a call that fails, or
-// surfaces that are lost. Nothing sets them in a real run.
+// Faults a test can plant in the display and sound devices: a call that
+// fails, or surfaces that are lost. Nothing sets them in a real run.
 #pragma once
 
 namespace plat {
 
 enum class FaultCall { CreateSurface, Lock, GetDC, CreateClipper, SetClipperWindow, SetClipper,
-                       SetCooperativeLevel, DirectDrawCreate, GetPixelFormat, Blt, kCount };
+                       SetCooperativeLevel, DirectDrawCreate, GetPixelFormat, Blt,
+                       DirectSoundCreate, CreateSoundBuffer, kCount };
 
 // The nth call from now (1 = the next one) of that kind fails; 0 clears.
 void FailCall(FaultCall call, int nth);

@@ -6,6 +6,7 @@
 #include "draw/zuDraw.h"
 #include "platform/gdi/gdi.h"
 #include "platform/winmm/mmsystem.h"
+#include "sound/zuSound.h"
 #include "system/zuSystem.h"
 #include "text/zuFont.h"
 
@@ -94,7 +95,7 @@ int Quit() {
   ShutdownDone = 1;
   UnclipCursor();
   zuFont::ReleaseFontBuffer();
-  // The sound device, once there is one, is released here, before the display.
+  zuSound::ReleaseDevice();
   zuDraw::ReleaseScreen();
   if (InstanceMutex) {
     ReleaseMutex(InstanceMutex);

@@ -265,6 +265,9 @@ TEST(Soak, TenThousandFramesOfScriptedPlayLeaveTheHeapAsAtFrameOneThousand) {
   // readings come at the same point of it.
   const int keys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN};
   p.RunFrames(10001, [&](int turn) {
+    // The host keeps every sample it rendered: the test's record, not the
+    // program's memory.
+    p.host.ClearAudio();
     p.host.AdvanceClock(16);
     int phase = turn % 40;
     if (phase % 10 == 0) p.host.PressKey(keys[phase / 10]);

@@ -130,14 +130,6 @@ struct DDBLTFX {
   DWORD dwFillColor;
 };
 
-struct IUnknown {
-  virtual ULONG AddRef() = 0;
-  virtual ULONG Release() = 0;
-
- protected:
-  ~IUnknown() = default;
-};
-
 struct IDirectDrawClipper : IUnknown {
   virtual HRESULT SetHWnd(DWORD flags, HWND hwnd) = 0;
 

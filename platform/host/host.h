@@ -57,6 +57,15 @@ struct DisplayInfo {
   bool has3D = true;      // the display device reports 3D and textures
 };
 
+// Audio output: interleaved samples, 8-bit unsigned or 16-bit signed.
+struct AudioFormat {
+  int rate = 44100;
+  int channels = 2;  // 1 or 2
+  int bits = 16;     // 8 or 16
+  int FrameBytes() const { return channels * bits / 8; }
+};
+// Writes frames frames of the output's format at out.
+using AudioFill = void (*)(void* context, std::uint8_t* out, int frames);
 // A joystick as the host reads it: axes X, Y, Z, R, U, V from 0 to 65535
 // with the centre at 32767 (an axis the stick lacks stays there), buttons
 // 1 to 32 as bits 0 to 31.
@@ -118,6 +127,17 @@ class Host {
 
   virtual DisplayInfo Display() = 0;
 
+  // Audio. One output at a time: the host calls fill whenever it needs
+  // samples, on a thread of its own (the test host: on demand, see
+  // test_host.h), always with the audio lock held. LockAudio keeps the fill
+  // out until UnlockAudio; it works whether or not an output is open.
+  // OpenAudio is false when the host has no output at all.
+  virtual bool OpenAudio(const AudioFormat& format, AudioFill fill, void* context) = 0;
+  virtual void CloseAudio() = 0;  // returns once no fill runs any more
+  virtual void LockAudio() = 0;
+  virtual void UnlockAudio() = 0;
+  // Blocks the caller for about ms while the output plays on.
+  virtual void WaitAudio(std::uint32_t ms) = 0;
   // Joystick 0 or 1: the first two joysticks the host lists, each keeping
   // its number while it stays plugged in. False when none is there.
   virtual bool ReadJoystick(int joystick, JoystickReading& reading) = 0;

@@ -27,6 +27,10 @@ constexpr int kDefaultHz = 60;
 // within a few).
 constexpr int kFastPresentsToDisprove = 10;
 
+// The audio device's period stays at or under this; SDL queues about two.
+constexpr int kAudioPeriodMs = 12;
+constexpr int kSilentPeriodMs = 5;
+
 constexpr int kBeepRate = 22050;
 constexpr int kBeepHz = 880;
 constexpr int kBeepMs = 120;
@@ -91,6 +95,7 @@ SdlHost::SdlHost(int desktopBits) {
 }
 
 SdlHost::~SdlHost() {
+  CloseAudio();
   if (!ready_) return;
   CloseWindow();
   joysticks_.Stop();
@@ -624,6 +629,87 @@ void SdlHost::OpenBeep() {
   }
   SDL_PauseAudioDevice(beepDevice_, 0);
 }
+
+// Audio.
+
+bool SdlHost::OpenAudio(const AudioFormat& format, AudioFill fill, void* context) {
+  CloseAudio();
+  if (!fill || format.rate <= 0 || (format.channels != 1 && format.channels != 2) ||
+      (format.bits != 8 && format.bits != 16))
+    return false;
+  {
+    std::lock_guard<std::mutex> hold(audioMutex_);
+    audioFormat_ = format;
+    audioFill_ = fill;
+    audioContext_ = context;
+  }
+  if (ready_ && !audioSubsystem_) audioSubsystem_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  if (audioSubsystem_) {
+    SDL_AudioSpec want{};
+    want.freq = format.rate;
+    want.format = format.bits == 8 ? AUDIO_U8 : AUDIO_S16SYS;
+    want.channels = static_cast<Uint8>(format.channels);
+    int period = 64;
+    while (period * 2 * 1000 <= format.rate * kAudioPeriodMs) period *= 2;
+    want.samples = static_cast<Uint16>(period);
+    want.callback = [](void* self, Uint8* out, int bytes) { AudioCallback(self, out, bytes); };
+    want.userdata = this;
+    audioDevice_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (audioDevice_) {
+      SDL_PauseAudioDevice(audioDevice_, 0);
+      return true;
+    }
+  }
+  silentStop_ = false;
+  silentThread_ = std::thread([this] { SilentOutput(); });
+  return true;
+}
+
+void SdlHost::CloseAudio() {
+  if (audioDevice_) {
+    SDL_CloseAudioDevice(audioDevice_);  // waits for a running callback
+    audioDevice_ = 0;
+  }
+  if (silentThread_.joinable()) {
+    silentStop_ = true;
+    silentThread_.join();
+  }
+  if (audioSubsystem_) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audioSubsystem_ = false;
+  }
+  std::lock_guard<std::mutex> hold(audioMutex_);
+  audioFill_ = nullptr;
+  audioContext_ = nullptr;
+}
+
+void SdlHost::AudioCallback(void* self, std::uint8_t* out, int bytes) {
+  auto* host = static_cast<SdlHost*>(self);
+  std::lock_guard<std::mutex> hold(host->audioMutex_);
+  int frames = bytes / host->audioFormat_.FrameBytes();
+  std::memset(out, host->audioFormat_.bits == 8 ? 0x80 : 0, static_cast<std::size_t>(bytes));
+  if (host->audioFill_) host->audioFill_(host->audioContext_, out, frames);
+}
+
+// Consumes the samples a device would play, at the device's pace.
+void SdlHost::SilentOutput() {
+  const std::int64_t start = NowNs();
+  const std::int64_t rate = audioFormat_.rate;
+  std::vector<std::uint8_t> scratch;
+  std::int64_t done = 0;
+  while (!silentStop_) {
+    SleepUntilNs(NowNs() + kSilentPeriodMs * 1000000LL);
+    std::int64_t due = (NowNs() - start) * rate / 1000000000;
+    int frames = static_cast<int>(due - done);
+    if (frames <= 0) continue;
+    done = due;
+    std::lock_guard<std::mutex> hold(audioMutex_);
+    scratch.assign(static_cast<std::size_t>(frames) * audioFormat_.FrameBytes(), 0);
+    if (audioFill_) audioFill_(audioContext_, scratch.data(), frames);
+  }
+}
+
+void SdlHost::WaitAudio(std::uint32_t ms) { SleepUntilNs(NowNs() + ms * 1000000LL); }
 
 // The display.
 

@@ -1,10 +1,15 @@
 // The real host: one SDL2 window with a renderer, keyboard and mouse,
 // message boxes and the beep. It also runs without a display under SDL's
-// offscreen and dummy video drivers.
+// offscreen and dummy video drivers. Audio goes to one SDL audio device with
+// a short buffer; where none opens, a silent output consumes the samples in
+// real time on a thread of its own, so everything that plays keeps its time.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/host/host.h"
@@ -61,6 +66,13 @@ class SdlHost final : public Host {
 
   DisplayInfo Display() override;
 
+  bool OpenAudio(const AudioFormat& format, AudioFill fill, void* context) override;
+  void CloseAudio() override;
+  void LockAudio() override { audioMutex_.lock(); }
+  void UnlockAudio() override { audioMutex_.unlock(); }
+  void WaitAudio(std::uint32_t ms) override;
+  // The open output is the silent one (no SDL audio device could be had).
+  bool AudioSilent() const { return silentThread_.joinable(); }
   bool ReadJoystick(int joystick, JoystickReading& reading) override {
     return ready_ && joysticks_.Read(joystick, reading);
   }
@@ -69,6 +81,8 @@ class SdlHost final : public Host {
   }
 
  private:
+  static void AudioCallback(void* self, std::uint8_t* out, int bytes);
+  void SilentOutput();
   bool Translate(const SDL_Event& in, Event& out);
   void SetLogicalSize(int width, int height);
   void UseVsync(bool on);
@@ -119,6 +133,14 @@ class SdlHost final : public Host {
   std::uint32_t beepDevice_ = 0;
   std::vector<std::int16_t> beepTone_;
 
+  std::mutex audioMutex_;  // held while the fill runs
+  AudioFormat audioFormat_;
+  AudioFill audioFill_ = nullptr;
+  void* audioContext_ = nullptr;
+  std::uint32_t audioDevice_ = 0;
+  bool audioSubsystem_ = false;
+  std::thread silentThread_;
+  std::atomic<bool> silentStop_{false};
   SdlJoysticks joysticks_;
 };
 

@@ -117,7 +117,13 @@ void TestHost::AnswerBoxes(std::vector<Answer> answers) {
 std::uint32_t TestHost::Milliseconds() {
   std::uint32_t now = clock_;
   clock_ += clockStep_;
+  ClockMoved(clockStep_);
   return now;
+}
+
+void TestHost::AdvanceClock(std::uint32_t ms) {
+  clock_ += ms;
+  ClockMoved(ms);
 }
 
 bool TestHost::OpenWindow(const WindowSpec& spec) {
@@ -249,6 +255,57 @@ Answer TestHost::ShowMessageBox(const std::string& text, const std::string& titl
     return a;
   }
   return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+}
+
+bool TestHost::OpenAudio(const AudioFormat& format, AudioFill fill, void* context) {
+  if (audioRefused_ || !fill) return false;
+  std::lock_guard<std::mutex> hold(audioMutex_);
+  audioFormat_ = format;
+  audioFill_ = fill;
+  audioContext_ = context;
+  audioMs_ = 0;
+  audioClockFrames_ = 0;
+  return true;
+}
+
+void TestHost::CloseAudio() {
+  std::lock_guard<std::mutex> hold(audioMutex_);
+  audioFill_ = nullptr;
+  audioContext_ = nullptr;
+}
+
+void TestHost::ClockMoved(std::uint32_t ms) {
+  std::lock_guard<std::mutex> hold(audioMutex_);
+  if (!audioFill_ || ms == 0) return;
+  audioMs_ += ms;
+  std::uint64_t due = audioMs_ * static_cast<std::uint64_t>(audioFormat_.rate) / 1000;
+  std::uint64_t frames = due - audioClockFrames_;
+  audioClockFrames_ = due;
+  RenderLocked(static_cast<int>(frames));
+}
+
+void TestHost::RenderAudio(int frames) {
+  std::lock_guard<std::mutex> hold(audioMutex_);
+  RenderLocked(frames);
+}
+
+void TestHost::RenderLocked(int frames) {
+  if (!audioFill_ || frames <= 0) return;
+  const int frameBytes = audioFormat_.FrameBytes();
+  audioScratch_.assign(static_cast<std::size_t>(frames) * frameBytes, 0);
+  audioFill_(audioContext_, audioScratch_.data(), frames);
+  const std::size_t samples = static_cast<std::size_t>(frames) * audioFormat_.channels;
+  const std::size_t at = audioSamples_.size();
+  audioSamples_.resize(at + samples);
+  for (std::size_t i = 0; i < samples; ++i) {
+    std::int16_t v;
+    if (audioFormat_.bits == 8) {
+      v = static_cast<std::int16_t>((audioScratch_[i] - 128) * 256);
+    } else {
+      std::memcpy(&v, audioScratch_.data() + i * 2, 2);
+    }
+    audioSamples_[at + i] = v;
+  }
 }
 
 void TestHost::SetJoystick(int joystick, int x, int y, std::uint32_t buttons) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,9 +30,10 @@ class TestHost final : public Host {
   int Turns() const { return turns_; }
   bool RanOutOfTurns() const { return ranOut_; }
 
-  // Clock.
+  // Clock. SetClock moves it without rendering audio; AdvanceClock and the
+  // step render what the time holds (below).
   void SetClock(std::uint32_t ms) { clock_ = ms; }
-  void AdvanceClock(std::uint32_t ms) { clock_ += ms; }
+  void AdvanceClock(std::uint32_t ms);
   // Each reading of the clock moves it on by this much (for busy waits).
   void SetClockStep(std::uint32_t ms) { clockStep_ = ms; }
   std::uint32_t Clock() const { return clock_; }
@@ -105,6 +107,24 @@ class TestHost final : public Host {
   int WarpCount() const { return warps_; }
   bool TextInputEnabled() const { return textInput_; }
 
+  // Audio, rendered on the virtual clock. While an output is open, moving
+  // the clock on (AdvanceClock, or the step of each reading) renders the
+  // frames that time holds at the output's rate: t ms in all since the
+  // output opened have rendered exactly floor(t * rate / 1000) frames, so
+  // the fraction of a frame carries over from one move to the next.
+  // RenderAudio renders more frames at once, on top of the clock's. Each
+  // render calls the fill under the audio lock, and may run on another
+  // thread. Every sample rendered since the host started (or ClearAudio) is
+  // kept, interleaved, 8-bit output widened to 16 bits ((v - 128) * 256).
+  // Play cursors therefore advance by exactly what was rendered.
+  void RenderAudio(int frames);
+  const std::vector<std::int16_t>& AudioSamples() const { return audioSamples_; }
+  void ClearAudio() { audioSamples_.clear(); }
+  bool AudioOpen() const { return audioFill_ != nullptr; }
+  const AudioFormat& AudioOutputFormat() const { return audioFormat_; }
+  // A machine without any audio output: OpenAudio fails.
+  void RefuseAudio(bool refuse) { audioRefused_ = refuse; }
+
   // Joysticks 0 and 1: plugged in with a reading, or unplugged.
   void SetJoystick(int joystick, int x, int y, std::uint32_t buttons);
   void SetJoystick(int joystick, const JoystickReading& reading);
@@ -137,11 +157,18 @@ class TestHost final : public Host {
                         Icon icon) override;
   void Beep() override { ++beeps_; }
   DisplayInfo Display() override { return display_; }
+  bool OpenAudio(const AudioFormat& format, AudioFill fill, void* context) override;
+  void CloseAudio() override;
+  void LockAudio() override { audioMutex_.lock(); }
+  void UnlockAudio() override { audioMutex_.unlock(); }
+  void WaitAudio(std::uint32_t ms) override { AdvanceClock(ms); }
   bool ReadJoystick(int joystick, JoystickReading& reading) override;
   void RescanJoysticks() override { ++joystickRescans_; }
 
  private:
   void RunScriptTurn();
+  void ClockMoved(std::uint32_t ms);
+  void RenderLocked(int frames);
 
   std::uint32_t clock_ = 0;
   std::uint32_t clockStep_ = 0;
@@ -171,6 +198,16 @@ class TestHost final : public Host {
   int cursorY_ = 0;
   int warps_ = 0;
   bool textInput_ = true;
+
+  std::mutex audioMutex_;
+  AudioFormat audioFormat_;
+  AudioFill audioFill_ = nullptr;
+  void* audioContext_ = nullptr;
+  bool audioRefused_ = false;
+  std::uint64_t audioMs_ = 0;          // clock time since the output opened
+  std::uint64_t audioClockFrames_ = 0;  // frames the clock has rendered
+  std::vector<std::uint8_t> audioScratch_;
+  std::vector<std::int16_t> audioSamples_;
   std::optional<JoystickReading> joysticks_[2];
   int joystickReads_ = 0;
   int joystickRescans_ = 0;

@@ -1,0 +1,38 @@
+// The benchmarks' display: the one test host a process may have, the
+// program's window on it, and the display brought up at a desktop depth.
+#pragma once
+
+#include <cstdlib>
+
+#include "draw/zuDraw.h"
+#include "platform/host/test_host.h"
+#include "platform/pixels/pixels.h"
+
+namespace bench {
+
+host::TestHost& Host();
+
+// Brings the windowed display up at the given desktop depth, unless it is
+// already there.
+bool OpenAt(int bits);
+
+// Paints an object's surface with one of the baseline's pictures.
+template <typename Paint>
+double PaintObject(int index, Paint paint) {
+  IDirectDrawSurface* surface = DrawObjectTable[index].surface;
+  DDSURFACEDESC desc{};
+  desc.dwSize = sizeof desc;
+  if (surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr) != DD_OK) std::abort();
+  plat::PixelBuffer b;
+  b.data = static_cast<std::uint8_t*>(desc.lpSurface);
+  b.pitch = static_cast<int>(desc.lPitch);
+  b.width = static_cast<int>(desc.dwWidth);
+  b.height = static_cast<int>(desc.dwHeight);
+  b.layout = desc.ddpfPixelFormat.dwRGBBitCount == 16 ? plat::PixelLayout::Rgb565
+                                                      : plat::PixelLayout::Xrgb8888;
+  double fraction = paint(b);
+  surface->Unlock(nullptr);
+  return fraction;
+}
+
+}  // namespace bench
