@@ -95,6 +95,8 @@ TEST(WindowsNames, CaseIsIgnoredAlsoBeyondAsciiAndForBytesThatAreNoUtf8) {
 TEST(WindowsNames, DriveLettersAndSeparatorsAsBefore) {
   EXPECT_EQ(plat::HostPath("C:\\x\\y"), "/x/y");
   EXPECT_EQ(plat::HostPath("c:"), "/");
+  EXPECT_EQ(plat::HostPath("Z:\\a"), "/a");
+  EXPECT_EQ(plat::HostPath("z:\\a"), "/a");
   // Only a letter before the colon makes a drive.
   EXPECT_EQ(plat::HostPath("_:x"), "_:x");
   EXPECT_EQ(plat::HostPath("{:x"), "{:x");
