@@ -47,6 +47,9 @@ void ReloadPass() {
 }  // namespace
 
 int CreateDevice() {
+  // A device still held (the display set up a second time) is let go first,
+  // or it and its buffers would leak.
+  ReleaseDevice();
   SoundDevice = nullptr;
   PrimaryBuffer = nullptr;
   if (DirectSoundCreate(nullptr, &SoundDevice, nullptr) != DS_OK) {
