@@ -137,8 +137,6 @@ void PlayWaveSync(const char* name) {
 
 void RestoreDevice() {
   if (!SoundEnabled) return;
-  // A device still held is let go first, or it and its buffers would leak.
-  ReleaseDevice();
   if (!CreateDevice()) return;
   ReloadPass();
 }
