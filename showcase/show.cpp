@@ -111,6 +111,8 @@ void GoTo(int page) {
   show::LeaveSoundPages();
   show::LeavePresentation();
   CurrentScene = page;
+  // A closing transition that has just started ends on NextScene.
+  NextScene = page;
 }
 
 // The page keys, after the page's frame: a new page starts with the next frame.
