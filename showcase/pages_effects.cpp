@@ -28,6 +28,10 @@ float Swing(float period) {
   return static_cast<float>(0.5 - 0.5 * std::cos(show::PageTime * 6.2831853 / period));
 }
 
+// Pixels to the right, 0..range and back, for the pictures of effects that
+// have no time of their own.
+int Drift(float period, int range) { return static_cast<int>(Swing(period) * range); }
+
 void Background() { zuDraw::BlitOpaque(0, 0, NightImage, 0, 0, 800, 600); }
 
 void PanelLabels(const char* const names[4]) {
@@ -48,7 +52,7 @@ void BlendFrame() {
   ArrowSlide(&Level, 0, 1, 0.5f);
   Background();
   float a = Level * Swing(3);
-  zuDraw::BlendHalf(kPanelX[0], kPanelY[0], PhotoImage, 0, 0, 320, 220);
+  zuDraw::BlendHalf(kPanelX[0] + Drift(4, 40), kPanelY[0], PhotoImage, 0, 0, 280, 220);
   zuDraw::BlendAlpha(kPanelX[1], kPanelY[1], a, PhotoImage, 0, 0, 320, 220);
   zuDraw::BlendAlphaRGB(kPanelX[2], kPanelY[2], a, Level, 1 - a, PhotoImage, 0, 0, 320, 220);
   zuDraw::BlendGradient(kPanelX[3], kPanelY[3], 0, 0, 0, 1, static_cast<int>(Swing(4) * 100), 6,
@@ -152,13 +156,14 @@ void ColorFrame() {
   zuDraw::DrawBrightness(kPanelX[1], kPanelY[1], f, PhotoImage, 0, 0, 160, 220);
   zuDraw::DrawBrightnessRGB(kPanelX[1] + 160, kPanelY[1], 1.0f, f, 1.0f - f * 0.5f, PhotoImage, 160,
                             0, 320, 220);
-  zuDraw::DrawGray(kPanelX[2], kPanelY[2], PhotoImage, 0, 0, 160, 220);
-  zuDraw::DrawSmoothEdge(kPanelX[2] + 176, kPanelY[2] + 60, SpriteImage, 0, 0, 128, 64);
-  zuDraw::DrawBlur(kPanelX[3], kPanelY[3], BlurSize, PhotoImage, 0, 0, 320, 220);
+  zuDraw::DrawGray(kPanelX[2] + Drift(3, 20), kPanelY[2], PhotoImage, 0, 0, 140, 220);
+  zuDraw::DrawSmoothEdge(kPanelX[2] + 176, kPanelY[2] + 20 + Drift(2, 120), SpriteImage, 0, 0, 128, 64);
+  int blur = 1 + static_cast<int>(Swing(3) * (BlurSize - 1) + 0.5f);
+  zuDraw::DrawBlur(kPanelX[3], kPanelY[3], blur, PhotoImage, 0, 0, 320, 220);
   static const char* const kNames[] = {"DrawChannels", "DrawBrightness / RGB",
                                        "DrawGray / DrawSmoothEdge", "DrawBlur"};
   PanelLabels(kNames);
-  Params("ぼかしの大きさ %d（←→で変更）  明るさ %.2f", BlurSize, f);
+  Params("ぼかしの大きさ %d / %d（←→で上限を変更）  明るさ %.2f", blur, BlurSize, f);
   EndFrame();
 }
 

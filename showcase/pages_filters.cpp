@@ -62,7 +62,8 @@ void FiltersRiseFrame() {
   zuDraw::FilterRiseFade(1, 0, 0, kPanelX[1], kPanelY[1], kW, kH);
   Keep(1);
   // Blur: the photo blurred afresh by as many passes as chosen.
-  zuDraw::BlitOpaque(kPanelX[2], kPanelY[2], PhotoImage, 0, 0, kW, kH);
+  int drift = static_cast<int>((std::sin(PageTime) * 0.5 + 0.5) * 60);
+  zuDraw::BlitOpaque(kPanelX[2] + drift, kPanelY[2], PhotoImage, 0, 0, kW - drift, kH);
   for (int i = 0; i < BlurPasses; ++i) zuDraw::FilterBlur(kPanelX[2], kPanelY[2], kW, kH);
   // A trail: the ball moves on what the faded blur left of it.
   Restore(3);

@@ -1,0 +1,149 @@
+// The showcase's pages in process on the test host, 16 ms a frame: every
+// panel of the effect and filter pages moves, and leaving the presentation
+// pages leaves no overlay and no shut wipe behind.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "draw/zuDraw.h"
+#include "platform/host/test_host.h"
+#include "platform/settings.h"
+#include "showcase/show.h"
+#include "system/zuSystem.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rect {
+  int left, top, right, bottom;
+};
+
+// The four panels most effect pages draw in, and the content area of the
+// others.
+const std::vector<Rect> kPanels = {
+    {40, 86, 360, 306}, {440, 86, 760, 306}, {40, 336, 360, 556}, {440, 336, 760, 556}};
+const std::vector<Rect> kContent = {{20, 86, 780, 576}};
+
+class ShowPages : public testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/zu-show-XXXXXX";
+    root = mkdtemp(pattern);
+    std::string exeFolder = root + "/A/G";
+    fs::create_directories(exeFolder);
+    fs::copy(ZU_SHOW_DATA, exeFolder, fs::copy_options::recursive);
+    plat::Settings& s = plat::CurrentSettings();
+    s.moduleFile = exeFolder + "/zushow";
+    s.windowsFolder = root + "/windows";
+    s.runtimeFolder = root + "/run";
+    fs::create_directories(s.windowsFolder);
+    fs::current_path(root);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::current_path("/", ignored);
+    fs::remove_all(root, ignored);
+  }
+
+  // Runs the program: before each frame `turn` gets its number, then the
+  // clock moves 16 ms; Escape after the last.
+  int Run(int turns, const std::function<void(int)>& turn) {
+    host.SetScript(
+        [&](int t) {
+          if (t == turns) host.TapKey(VK_ESCAPE);
+          if (t < turns) turn(t);
+          host.AdvanceClock(16);
+        },
+        turns + 20);
+    char commandLine[] = "";
+    return WinMain(reinterpret_cast<HINSTANCE>(0x400000), nullptr, commandLine, SW_SHOWNORMAL);
+  }
+
+  // A page key held for one frame, as a person's press is.
+  void Key(int turn, int at, int vk) {
+    if (turn == at) host.PressKey(vk);
+    if (turn == at + 1) host.ReleaseKey(vk);
+  }
+
+  // The share of a rectangle's pixels that differ between two pictures.
+  static double Changed(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b,
+                        const Rect& r) {
+    int changed = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x)
+        if (a[static_cast<std::size_t>(y) * 800 + x] != b[static_cast<std::size_t>(y) * 800 + x])
+          ++changed;
+    return static_cast<double>(changed) / ((r.right - r.left) * (r.bottom - r.top));
+  }
+
+  host::TestHost host;
+  std::string root;
+};
+
+TEST_F(ShowPages, EveryPanelOfTheEffectAndFilterPagesMoves) {
+  struct Case {
+    int page;
+    const std::vector<Rect>* regions;
+  };
+  const std::vector<Case> cases = {
+      {kPageBlend, &kPanels},       {kPageCrossFade, &kPanels},   {kPageAddSub, &kPanels},
+      {kPageRotate, &kPanels},      {kPageRaster, &kContent},     {kPageColor, &kPanels},
+      {kPageFlip, &kPanels},        {kPageRays, &kContent},       {kPageTunnel, &kContent},
+      {kPageFiltersRise, &kPanels}, {kPageFiltersZoom, &kPanels}};
+  // Each page is shown for 90 frames; its pictures after 10 and after 80
+  // frames (1.1 s apart: some panels change once a second) are compared.
+  constexpr int kFrames = 90;
+  std::vector<std::vector<std::uint32_t>> early(cases.size()), late(cases.size());
+  int result = Run(static_cast<int>(cases.size()) * kFrames, [&](int t) {
+    std::size_t c = static_cast<std::size_t>(t / kFrames);
+    int within = t % kFrames;
+    if (within == 0) CurrentScene = cases[c].page;
+    if (within == 11) early[c] = host.Picture();
+    if (within == 81) late[c] = host.Picture();
+  });
+  EXPECT_EQ(result, 0);
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    ASSERT_EQ(early[c].size(), 800u * 600u);
+    for (std::size_t r = 0; r < cases[c].regions->size(); ++r)
+      EXPECT_GT(Changed(early[c], late[c], (*cases[c].regions)[r]), 0.02)
+          << kPageNames[cases[c].page - 1] << ", panel " << r + 1 << " stands still";
+  }
+}
+
+TEST_F(ShowPages, LeavingTheOverlayAndAShutWipeLeavesTheWholeScreenToTheNextPage) {
+  bool overlayShownThere = false;
+  int overlayAfter = -1, shutAt = -1;
+  RECT clipAfter{};
+  int result = Run(400, [&](int t) {
+    // The overlay page: its page is shown, and PageDown is taken from the
+    // keys it scrolls with.
+    if (t == 0) CurrentScene = kPageOverlay;
+    if (t == 20) overlayShownThere = OverlayShown == 1;
+    Key(t, 21, VK_NEXT);
+    if (t == 30) overlayAfter = OverlayShown;
+    // The wipes page until its wipe has shut the screen, then PageUp.
+    if (t == 40) CurrentScene = kPageWipes;
+    if (t > 40 && shutAt < 0 && WipeState == -1) shutAt = t;
+    if (shutAt >= 0) Key(t, shutAt, VK_PRIOR);
+    if (t == 399) clipAfter = ClipRect;
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(overlayShownThere);
+  EXPECT_EQ(overlayAfter, 0);
+  ASSERT_GE(shutAt, 0) << "the wipe never shut";
+  EXPECT_EQ(CurrentScene, kPageTransitions);
+  EXPECT_EQ(clipAfter.left, 0);
+  EXPECT_EQ(clipAfter.top, 0);
+  EXPECT_EQ(clipAfter.right, 800);
+  EXPECT_EQ(clipAfter.bottom, 600);
+}
+
+}  // namespace
