@@ -111,13 +111,16 @@ void RotateFrame() {
                      64, 64);
   zuDraw::DrawRotateZoom(kPanelX[1], kPanelY[1], kPanelX[1] + w, kPanelY[1] + h, a, zoom * 2,
                          SpriteImage, 64, 0, 128, 64);
-  zuDraw::DrawRotateZoomTile(kPanelX[2], kPanelY[2], kPanelX[2] + w, kPanelY[2] + h, a, zoom,
+  // The mirrored tilings, plain and zoomed, side by side.
+  zuDraw::DrawRotateTile(kPanelX[2], kPanelY[2], kPanelX[2] + w / 2, kPanelY[2] + h, a, PhotoImage,
+                         40, 20, 120, 100);
+  zuDraw::DrawRotateZoomTile(kPanelX[2] + w / 2, kPanelY[2], kPanelX[2] + w, kPanelY[2] + h, a, zoom,
                              PhotoImage, 40, 20, 200, 140);
   zuDraw::DrawRotateZoomRows(kPanelX[3], kPanelY[3], kPanelX[3] + w, kPanelY[3] + h, a, 0.4f, 0.006f,
                              0.4f, 0.006f, 1.0f, Swing(2), 1.0f - Swing(2), TextureImage, 0, 0, 128,
                              128);
-  static const char* const kNames[] = {"DrawRotate", "DrawRotateZoom", "DrawRotateZoomTile",
-                                       "DrawRotateZoomRows"};
+  static const char* const kNames[] = {"DrawRotate", "DrawRotateZoom",
+                                       "DrawRotateTile / DrawRotateZoomTile", "DrawRotateZoomRows"};
   PanelLabels(kNames);
   Params("角度 %d 度  速さ %.0f 度/秒（←→で変更）  拡大 %.2f", a, RotateSpeed, zoom);
   EndFrame();
