@@ -1,7 +1,6 @@
 // Drawing: keyed, opaque and stretched blits; fills, outlines and shading;
 // GDI lines, rectangles, hatched polygons, Bézier curves, inversion, pixels.
 #include <cmath>
-#include <cstdio>
 
 #include "draw/zuDraw.h"
 #include "showcase/show.h"

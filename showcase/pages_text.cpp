@@ -2,8 +2,6 @@
 // italic and underlined; word-wrapped text in a box in its three alignments;
 // decorated text with a shadow and thickening, smoothed text, and the
 // typewriter reveal.
-#include <cmath>
-
 #include "draw/zuDraw.h"
 #include "showcase/show.h"
 #include "system/zuSystem.h"

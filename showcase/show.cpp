@@ -4,7 +4,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 
 #include "draw/zuDraw.h"
 #include "sound/zuSound.h"

@@ -3,8 +3,6 @@
 // which adds the caption, the frame rate and the key help and presents.
 #pragma once
 
-#include <cstdio>
-
 // The pages, in order; the scene number of a page is its index + 1.
 enum Page {
   kPageTransitions = 1,
