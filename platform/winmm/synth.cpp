@@ -1,0 +1,60 @@
+// Making the synthesiser and loading its SoundFont, off the main thread.
+#include "platform/winmm/synth.h"
+
+#include <fluidsynth.h>
+
+#include <future>
+#include <mutex>
+#include <string>
+
+#include "platform/settings.h"
+
+namespace plat {
+
+namespace {
+
+fluid_synth_t* Make(const std::string& soundFont) {
+  // The program has no console to speak to; a font that does not load is
+  // answered by silence.
+  for (int level = FLUID_ERR; level < LAST_LOG_LEVEL; ++level)
+    fluid_set_log_function(level, nullptr, nullptr);
+  if (soundFont.empty()) return nullptr;
+  fluid_settings_t* settings = new_fluid_settings();
+  if (!settings) return nullptr;
+  fluid_settings_setnum(settings, "synth.sample-rate", kSynthRate);
+  // Every call comes under the output's lock: the synthesiser's own is not needed.
+  fluid_settings_setint(settings, "synth.threadsafe-api", 0);
+  fluid_synth_t* synth = new_fluid_synth(settings);
+  // Kept with its settings for the program's life.
+  if (synth && fluid_synth_sfload(synth, soundFont.c_str(), 1) != FLUID_FAILED) return synth;
+  if (synth) delete_fluid_synth(synth);
+  delete_fluid_settings(settings);
+  return nullptr;
+}
+
+struct Loader {
+  std::once_flag started;
+  std::shared_future<fluid_synth_t*> synth;
+};
+
+Loader& L() {
+  // Never destroyed: the audio thread may render until the process ends.
+  static Loader* loader = new Loader;
+  return *loader;
+}
+
+}  // namespace
+
+void PrepareSynth() {
+  Loader& l = L();
+  std::call_once(l.started, [&l] {
+    l.synth = std::async(std::launch::async, Make, CurrentSettings().soundFont).share();
+  });
+}
+
+fluid_synth_t* Synth() {
+  PrepareSynth();
+  return L().synth.get();
+}
+
+}  // namespace plat

@@ -1,0 +1,343 @@
+// MCI command strings sent to the sequencer on the test host: the answers
+// and error codes of a session, plays timed by the virtual clock, the
+// notifications and who gets them, the samples a play renders, and the
+// machines without a SoundFont or without any audio output.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/kernel/files.h"
+#include "platform/settings.h"
+#include "platform/user/internal.h"
+#include "platform/winmm/mmsystem.h"
+#include "platform/winmm/wave_out.h"
+#include "support/display.h"
+#include "support/program.h"
+#include "system/zuSystem.h"
+
+namespace {
+
+const std::string kCorpus = std::string(ZU_TEST_DATA) + "/midi-jazz-soft";
+
+// Eight quarter notes at 120 a minute: 4000 ms, a note starting every 500.
+const char* const kScale = "test-c-major-scale.mid";
+
+std::string Corpus(const char* name) { return plat::WindowsPath(kCorpus + "/" + name); }
+
+struct Notice {
+  WPARAM flag;
+  LPARAM device;
+  bool operator==(const Notice& o) const { return flag == o.flag && device == o.device; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Notice& n) {
+  return out << "{flag " << n.flag << ", device " << n.device << "}";
+}
+
+class Mci : public ::testing::Test {
+ protected:
+  void SetUp() override { CreateProgramWindow(); }
+
+  // The error code; the answer into *answer.
+  static DWORD Send(const std::string& command, std::string* answer = nullptr, HWND window = nullptr) {
+    char buffer[64] = "unchanged";
+    DWORD e = mciSendStringA(command.c_str(), buffer, sizeof buffer, window);
+    if (answer) *answer = buffer;
+    return e;
+  }
+  static std::string Ask(const std::string& command) {
+    std::string answer;
+    EXPECT_EQ(Send(command, &answer), 0u) << command;
+    return answer;
+  }
+  static void Open(const char* name, const char* alias) {
+    ASSERT_EQ(Send("open \"" + Corpus(name) + "\" type sequencer alias " + alias), 0u) << name;
+  }
+  // Takes the notifications the window has been sent.
+  static std::vector<Notice> Notices() {
+    std::vector<Notice> out;
+    MSG m;
+    while (PeekMessageA(&m, MainWindow, MM_MCINOTIFY, MM_MCINOTIFY, PM_REMOVE)) out.push_back({m.wParam, m.lParam});
+    return out;
+  }
+  // The samples rendered while the clock moved on by ms.
+  std::vector<std::int16_t> Listen(std::uint32_t ms) {
+    std::size_t from = p.host.AudioSamples().size();
+    p.host.AdvanceClock(ms);
+    return {p.host.AudioSamples().begin() + static_cast<std::ptrdiff_t>(from), p.host.AudioSamples().end()};
+  }
+  static int Peak(const std::vector<std::int16_t>& samples) {
+    int peak = 0;
+    for (std::int16_t s : samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+    return peak;
+  }
+
+  Program p;
+};
+
+TEST_F(Mci, ASessionOfCommandsWithTheirAnswersAndErrors) {
+  const std::string scale = Corpus(kScale);
+  p.WriteFile("A/G/noise.mid", "RIFF....RMIDdata");
+  p.WriteFile("A/G/empty.mid", "");
+  const std::string noise = plat::WindowsPath(p.exeFolder + "/noise.mid");
+  const std::string empty = plat::WindowsPath(p.exeFolder + "/empty.mid");
+  struct Step {
+    std::string command;
+    DWORD error;
+    const char* answer;
+  };
+  const Step steps[] = {
+      {"open \"" + scale + "\" type sequencer alias tune", 0, "1"},
+      {"status tune length", 0, "4000"},
+      {"status TUNE mode", 0, "stopped"},
+      {"status tune position", 0, "0"},
+      {"status tune ready", 0, "true"},
+      {"status tune number of tracks", 0, "1"},
+      {"status tune time format", 0, "milliseconds"},
+      {"seek tune to 1500", 0, ""},
+      {"status tune position", 0, "1500"},
+      {"seek tune to end", 0, ""},
+      {"status tune position", 0, "4000"},
+      {"seek tune to 4001", MCIERR_OUTOFRANGE, ""},
+      {"status tune position", 0, "4000"},
+      {"seek tune to start", 0, ""},
+      {"status tune position", 0, "0"},
+      {"play tune from 4001", MCIERR_OUTOFRANGE, ""},
+      {"play tune to 4001", MCIERR_OUTOFRANGE, ""},
+      {"play tune from 3000 to 2000", MCIERR_OUTOFRANGE, ""},
+      {"status tune mode", 0, "stopped"},
+      // A second device of the same file under its own name, then a third
+      // under the file's name.
+      {"open \"" + scale + "\" type sequencer alias tune", MCIERR_DUPLICATE_ALIAS, ""},
+      {"open \"" + scale + "\" alias other", 0, "2"},
+      {"open \"" + scale + "\"", 0, "3"},
+      {"open \"" + scale + "\" type sequencer", MCIERR_DEVICE_OPEN, ""},
+      {"status \"" + scale + "\" length", 0, "4000"},
+      {"close \"" + scale + "\"", 0, ""},
+      {"status other length", 0, "4000"},
+      // What does not open.
+      {"open \"C:\\no such folder\\x.mid\" alias gone", MCIERR_FILE_NOT_FOUND, ""},
+      {"open \"" + noise + "\" alias noise", MCIERR_INVALID_FILE, ""},
+      {"open \"" + empty + "\" alias empty", MCIERR_INVALID_FILE, ""},
+      {"open \"" + scale + "\" type waveaudio alias w", MCIERR_INVALID_DEVICE_NAME, ""},
+      {"open sequencer alias bare", MCIERR_MISSING_PARAMETER, ""},
+      {"status gone mode", MCIERR_INVALID_DEVICE_NAME, ""},
+      {"play nobody", MCIERR_INVALID_DEVICE_NAME, ""},
+      {"close nobody", MCIERR_INVALID_DEVICE_NAME, ""},
+      {"fly tune", MCIERR_UNRECOGNIZED_COMMAND, ""},
+      {"close other", 0, ""},
+      {"status other mode", MCIERR_INVALID_DEVICE_NAME, ""},
+      {"close all", 0, ""},
+      {"status tune mode", MCIERR_INVALID_DEVICE_NAME, ""},
+      // Numbers are never given twice.
+      {"open \"" + scale + "\" alias again", 0, "4"},
+  };
+  for (const Step& s : steps) {
+    std::string answer;
+    EXPECT_EQ(Send(s.command, &answer), s.error) << s.command;
+    EXPECT_EQ(answer, s.answer) << s.command;
+  }
+  // The last device closed lets the output go.
+  EXPECT_TRUE(p.host.AudioOpen());
+  EXPECT_EQ(Send("close again"), 0u);
+  EXPECT_FALSE(p.host.AudioOpen());
+}
+
+TEST_F(Mci, AnAnswerTooLongForTheBufferIsCut) {
+  Open(kScale, "tune");
+  char small[4];
+  EXPECT_EQ(mciSendStringA("status tune mode", small, sizeof small, nullptr), MCIERR_PARAM_OVERFLOW);
+  EXPECT_STREQ(small, "sto");
+  EXPECT_EQ(mciSendStringA("status tune mode", nullptr, 0, nullptr), 0u);
+  EXPECT_EQ(mciSendStringA(nullptr, small, sizeof small, nullptr), MCIERR_MISSING_COMMAND_STRING);
+  EXPECT_STREQ(small, "");
+}
+
+TEST_F(Mci, APlayEndsOnTheVirtualClockAndNotifiesTheWindowThatAsked) {
+  Open(kScale, "tune");
+  ASSERT_EQ(Send("play tune notify", nullptr, MainWindow), 0u);
+  EXPECT_EQ(Ask("status tune mode"), "playing");
+  p.host.AdvanceClock(1250);
+  EXPECT_EQ(Ask("status tune position"), "1250");
+  p.host.AdvanceClock(2749);
+  EXPECT_EQ(Ask("status tune mode"), "playing");
+  EXPECT_EQ(Ask("status tune position"), "3999");
+  EXPECT_TRUE(Notices().empty());
+  p.host.AdvanceClock(1);
+  EXPECT_EQ(Ask("status tune mode"), "stopped");
+  EXPECT_EQ(Ask("status tune position"), "4000");
+  EXPECT_EQ(Notices(), (std::vector<Notice>{{MCI_NOTIFY_SUCCESSFUL, 1}}));
+  // Once only, and a play from the end ends at once.
+  p.host.AdvanceClock(1000);
+  EXPECT_TRUE(Notices().empty());
+  ASSERT_EQ(Send("play tune notify", nullptr, MainWindow), 0u);
+  p.host.AdvanceClock(1);
+  EXPECT_EQ(Notices(), (std::vector<Notice>{{MCI_NOTIFY_SUCCESSFUL, 1}}));
+}
+
+TEST_F(Mci, TheEndIsPostedWhenTheMainThreadLooksAtItsQueue) {
+  Open(kScale, "tune");
+  ASSERT_EQ(Send("play tune notify", nullptr, MainWindow), 0u);
+  // The output renders on a thread of its own, through the end.
+  std::thread audio([this] { p.host.RenderAudio(44100 * 5); });
+  audio.join();
+  EXPECT_EQ(Ask("status tune mode"), "stopped");
+  for (const MSG& m : plat::S().queue) EXPECT_NE(m.message, MM_MCINOTIFY);
+  EXPECT_EQ(Notices(), (std::vector<Notice>{{MCI_NOTIFY_SUCCESSFUL, 1}}));
+}
+
+TEST_F(Mci, NotificationsSupersededAbortedAndAtOnce) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> commands;  // each with MainWindow to notify
+    std::vector<Notice> atOnce;         // taken after the commands
+    std::vector<Notice> atTheEnd;       // taken after 5 s more
+  };
+  const Case cases[] = {
+      {"a second play", {"play tune notify", "play tune notify"}, {{MCI_NOTIFY_SUPERSEDED, 1}}, {{MCI_NOTIFY_SUCCESSFUL, 1}}},
+      {"a play without notify", {"play tune notify", "play tune"}, {}, {{MCI_NOTIFY_SUCCESSFUL, 1}}},
+      {"stop", {"play tune notify", "stop tune"}, {{MCI_NOTIFY_ABORTED, 1}}, {}},
+      {"stop with notify", {"play tune notify", "stop tune notify"},
+       {{MCI_NOTIFY_ABORTED, 1}, {MCI_NOTIFY_SUCCESSFUL, 1}}, {}},
+      {"pause", {"play tune notify", "pause tune"}, {{MCI_NOTIFY_ABORTED, 1}}, {}},
+      {"seek", {"play tune notify", "seek tune to start"}, {{MCI_NOTIFY_ABORTED, 1}}, {}},
+      {"close", {"play tune notify", "close tune"}, {{MCI_NOTIFY_ABORTED, 1}}, {}},
+      {"close all", {"play tune notify", "close all notify"},
+       {{MCI_NOTIFY_ABORTED, 1}, {MCI_NOTIFY_SUCCESSFUL, MCI_ALL_DEVICE_ID}}, {}},
+      {"status with notify", {"play tune notify", "status tune mode notify"},
+       {{MCI_NOTIFY_SUPERSEDED, 1}, {MCI_NOTIFY_SUCCESSFUL, 1}}, {}},
+      {"status without", {"play tune notify", "status tune mode"}, {}, {{MCI_NOTIFY_SUCCESSFUL, 1}}},
+      {"seek alone", {"seek tune to end notify"}, {{MCI_NOTIFY_SUCCESSFUL, 1}}, {}},
+      {"a command that fails", {"seek tune to 9999 notify", "play tune from 9999 notify"}, {}, {}},
+      {"resume after pause", {"play tune", "pause tune", "resume tune notify"}, {}, {{MCI_NOTIFY_SUCCESSFUL, 1}}},
+      {"resume of a stopped device", {"resume tune notify"}, {{MCI_NOTIFY_SUCCESSFUL, 1}}, {}},
+  };
+  for (const Case& c : cases) {
+    Send("close all");
+    Notices();
+    // Every case gets device 1 again: the table is emptied between them in
+    // a way no program can, so open under a fresh name and read its number.
+    std::string id;
+    ASSERT_EQ(Send("open \"" + Corpus(kScale) + "\" alias tune", &id), 0u);
+    auto renumber = [&id](std::vector<Notice> notices) {
+      for (Notice& n : notices) {
+        if (n.device == 1) n.device = std::stol(id);
+      }
+      return notices;
+    };
+    for (const std::string& command : c.commands) Send(command, nullptr, MainWindow);
+    EXPECT_EQ(Notices(), renumber(c.atOnce)) << c.name;
+    p.host.AdvanceClock(5000);
+    EXPECT_EQ(Notices(), renumber(c.atTheEnd)) << c.name;
+  }
+}
+
+TEST_F(Mci, OneDevicePlaysAtATime) {
+  Open(kScale, "a");
+  Open("test-track-length.mid", "b");
+  ASSERT_EQ(Send("play a"), 0u);
+  EXPECT_EQ(Send("play b"), MCIERR_SEQ_PORT_INUSE);
+  EXPECT_EQ(Ask("status b mode"), "stopped");
+  EXPECT_EQ(Send("play a from 1000"), 0u);  // the one playing plays on
+  ASSERT_EQ(Send("stop a"), 0u);
+  EXPECT_EQ(Send("play b"), 0u);
+  EXPECT_EQ(Ask("status b mode"), "playing");
+  p.host.AdvanceClock(1500);
+  EXPECT_EQ(Ask("status b mode"), "stopped");
+  EXPECT_EQ(Ask("status a position"), "1000");
+}
+
+TEST_F(Mci, PauseHoldsThePositionAndResumePlaysOnToTheEnd) {
+  Open(kScale, "tune");
+  ASSERT_EQ(Send("play tune"), 0u);
+  p.host.AdvanceClock(1000);
+  ASSERT_EQ(Send("pause tune"), 0u);
+  EXPECT_EQ(Ask("status tune mode"), "paused");
+  p.host.AdvanceClock(5000);
+  EXPECT_EQ(Ask("status tune position"), "1000");
+  ASSERT_EQ(Send("resume tune notify", nullptr, MainWindow), 0u);
+  EXPECT_EQ(Ask("status tune mode"), "playing");
+  p.host.AdvanceClock(2999);
+  EXPECT_TRUE(Notices().empty());
+  p.host.AdvanceClock(1);
+  EXPECT_EQ(Notices(), (std::vector<Notice>{{MCI_NOTIFY_SUCCESSFUL, 1}}));
+  // A stop of a paused device stops it.
+  ASSERT_EQ(Send("play tune from 0"), 0u);
+  ASSERT_EQ(Send("pause tune"), 0u);
+  ASSERT_EQ(Send("stop tune"), 0u);
+  EXPECT_EQ(Ask("status tune mode"), "stopped");
+}
+
+TEST_F(Mci, PlayFromToAndWait) {
+  Open(kScale, "tune");
+  ASSERT_EQ(Send("play tune from 1000 to 2500 notify", nullptr, MainWindow), 0u);
+  p.host.AdvanceClock(1499);
+  EXPECT_EQ(Ask("status tune position"), "2499");
+  p.host.AdvanceClock(1);
+  EXPECT_EQ(Ask("status tune mode"), "stopped");
+  EXPECT_EQ(Ask("status tune position"), "2500");
+  EXPECT_EQ(Notices(), (std::vector<Notice>{{MCI_NOTIFY_SUCCESSFUL, 1}}));
+  // Wait returns once the play has ended, the clock having run through it.
+  std::uint32_t before = p.host.Clock();
+  ASSERT_EQ(Send("play tune from 0 wait"), 0u);
+  EXPECT_EQ(Ask("status tune mode"), "stopped");
+  EXPECT_GE(p.host.Clock() - before, 4000u);
+  EXPECT_LT(p.host.Clock() - before, 4010u);
+}
+
+TEST_F(Mci, ThePieceIsHeardWhileItPlaysAndDiesAwayAfter) {
+  Open(kScale, "tune");
+  EXPECT_EQ(Peak(Listen(500)), 0);
+  ASSERT_EQ(Send("play tune"), 0u);
+  // Every half second of the scale holds a note.
+  for (int i = 0; i < 8; ++i) EXPECT_GT(Peak(Listen(500)), 1000) << i;
+  EXPECT_EQ(Ask("status tune mode"), "stopped");
+  Listen(3000);
+  EXPECT_EQ(Peak(Listen(500)), 0);
+  // Stop lets the notes go: a moment later nothing is heard.
+  ASSERT_EQ(Send("play tune from 0"), 0u);
+  EXPECT_GT(Peak(Listen(200)), 1000);
+  ASSERT_EQ(Send("stop tune"), 0u);
+  Listen(3000);
+  EXPECT_EQ(Peak(Listen(500)), 0);
+}
+
+TEST_F(Mci, AChangeOfTheOutputFormatKeepsTheTime) {
+  Open(kScale, "tune");
+  ASSERT_EQ(Send("play tune notify", nullptr, MainWindow), 0u);
+  p.host.AdvanceClock(1000);
+  host::AudioFormat mono{22050, 1, 8};
+  ASSERT_TRUE(plat::SetWaveFormat(mono));
+  EXPECT_EQ(Ask("status tune position"), "1000");
+  // The change cuts the note that sounds; the next one is heard.
+  p.host.AdvanceClock(500);
+  EXPECT_GT(Peak(Listen(500)), 1000);
+  p.host.AdvanceClock(1999);
+  EXPECT_TRUE(Notices().empty());
+  p.host.AdvanceClock(1);
+  EXPECT_EQ(Notices(), (std::vector<Notice>{{MCI_NOTIFY_SUCCESSFUL, 1}}));
+}
+
+TEST_F(Mci, WithoutTheSoundFontMidiIsSilentButKeepsItsTime) {
+  plat::CurrentSettings().soundFont = p.root + "/no-such-font.sf2";
+  Open(kScale, "tune");
+  ASSERT_EQ(Send("play tune notify", nullptr, MainWindow), 0u);
+  EXPECT_EQ(Peak(Listen(3999)), 0);
+  EXPECT_TRUE(Notices().empty());
+  p.host.AdvanceClock(1);
+  EXPECT_EQ(Notices(), (std::vector<Notice>{{MCI_NOTIFY_SUCCESSFUL, 1}}));
+}
+
+TEST_F(Mci, WithoutAnyAudioOutputNothingOpens) {
+  p.host.RefuseAudio(true);
+  EXPECT_EQ(Send("open \"" + Corpus(kScale) + "\" alias tune"), MCIERR_SEQ_NOMIDIPRESENT);
+  EXPECT_EQ(Send("status tune mode"), MCIERR_INVALID_DEVICE_NAME);
+  p.host.RefuseAudio(false);
+  EXPECT_EQ(Send("open \"" + Corpus(kScale) + "\" alias tune"), 0u);
+}
+
+}  // namespace
