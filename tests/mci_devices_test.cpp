@@ -14,6 +14,7 @@
 #include "platform/settings.h"
 #include "platform/user/internal.h"
 #include "platform/winmm/mmsystem.h"
+#include "platform/winmm/synth.h"
 #include "platform/winmm/wave_out.h"
 #include "support/display.h"
 #include "support/program.h"
@@ -54,8 +55,11 @@ class Mci : public ::testing::Test {
     EXPECT_EQ(Send(command, &answer), 0u) << command;
     return answer;
   }
+  // Opens a file of the corpus and waits for the SoundFont, so that a play
+  // begins at once and its time is the virtual clock's alone.
   static void Open(const char* name, const char* alias) {
     ASSERT_EQ(Send("open \"" + Corpus(name) + "\" type sequencer alias " + alias), 0u) << name;
+    plat::Synth();
   }
   // Takes the notifications the window has been sent.
   static std::vector<Notice> Notices() {
@@ -223,6 +227,7 @@ TEST_F(Mci, NotificationsSupersededAbortedAndAtOnce) {
     // a way no program can, so open under a fresh name and read its number.
     std::string id;
     ASSERT_EQ(Send("open \"" + Corpus(kScale) + "\" alias tune", &id), 0u);
+    plat::Synth();
     auto renumber = [&id](std::vector<Notice> notices) {
       for (Notice& n : notices) {
         if (n.device == 1) n.device = std::stol(id);

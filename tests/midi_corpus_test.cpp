@@ -14,6 +14,7 @@
 #include "platform/kernel/files.h"
 #include "platform/winmm/midi_file.h"
 #include "platform/winmm/mmsystem.h"
+#include "platform/winmm/synth.h"
 #include "support/display.h"
 #include "support/program.h"
 #include "system/zuSystem.h"
@@ -45,6 +46,7 @@ TEST_P(MidiCorpus, OpensReportsItsLengthAndPlaysToItsEnd) {
     return;
   }
   ASSERT_EQ(e, 0u);
+  plat::Synth();  // a play begins at once
   MidiFile file;
   ASSERT_EQ(LoadMidiFile(path.c_str(), file), 0u);
   const DWORD length = file.LengthMilliseconds();

@@ -4,12 +4,14 @@
 // starting a looping piece again within one render of its end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "platform/winmm/synth.h"
 #include "sound/zuMidi.h"
 #include "support/display.h"
 #include "support/program.h"
@@ -41,7 +43,11 @@ class Midi : public ::testing::Test {
     p.WriteFile("A/G/bgm/title song.mid", CorpusFile("test-c-major-scale.mid"));
     p.WriteFile("A/G/bgm/short.mid", CorpusFile("test-track-length.mid"));
   }
-  void Open() { ASSERT_EQ(OpenDisplay(), 1); }
+  // The display, and the SoundFont loaded: a play begins at once.
+  void Open() {
+    ASSERT_EQ(OpenDisplay(), 1);
+    plat::Synth();
+  }
 
   // What the message loop does between frames: every message to the window.
   // The notifications it gets are noted.
@@ -189,12 +195,34 @@ TEST_F(Midi, OnlyTheEndOfAPlayThatStoppedRestartsIt) {
   EXPECT_EQ(MidiOpen, 0);
 }
 
+// A piece played before the SoundFont has loaded: nothing waits for it, and
+// the piece stands at its start until the synthesiser is there.
+TEST_F(Midi, APlayBeforeTheSoundFontHasLoadedBeginsWhenItHas) {
+  plat::HoldSynthLoad(true);
+  ASSERT_EQ(OpenDisplay(), 1);
+  ASSERT_EQ(zuMidi::Play("bgm\\title song.mid", 0), 0u);
+  std::size_t from = p.host.AudioSamples().size();
+  Run(1000);
+  EXPECT_EQ(Mode(), "playing");
+  EXPECT_EQ(Position(), 0);
+  EXPECT_TRUE(std::all_of(p.host.AudioSamples().begin() + static_cast<std::ptrdiff_t>(from),
+                          p.host.AudioSamples().end(), [](std::int16_t s) { return s == 0; }));
+  plat::HoldSynthLoad(false);
+  plat::Synth();
+  Run(3980);
+  EXPECT_EQ(MidiOpen, 1);
+  EXPECT_GT(Position(), 3900);
+  Run(20);
+  EXPECT_EQ(MidiOpen, 0);
+}
+
 // The real program: the notification reaches the window procedure through
 // the message loop, and the piece starts again before the clock moves on.
 TEST(MidiInTheProgram, ALoopStartsAgainWithinOneRenderOfItsEnd) {
   Program p;
   p.CopyGameData();
   p.WriteFile("A/G/bgm/scale.mid", CorpusFile("test-c-major-scale.mid"));
+  plat::Synth();
   constexpr std::uint32_t kStep = 16;
   std::vector<std::uint32_t> starts;
   long last = -1;

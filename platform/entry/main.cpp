@@ -14,7 +14,6 @@
 #include "platform/kernel/kernel.h"
 #include "platform/settings.h"
 #include "platform/user/message_box.h"
-#include "platform/winmm/synth.h"
 #include "system/zuSystem.h"
 
 namespace {
@@ -32,9 +31,6 @@ std::string ExecutablePath(const char* argv0) {
 
 int main(int argc, char** argv) {
   plat::UseDefaultSettings(ExecutablePath(argc > 0 ? argv[0] : nullptr));
-  // The MIDI SoundFont loads beside the start-up, so that a piece the game
-  // plays at once does not wait for it.
-  plat::PrepareSynth();
   std::string commandLine;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) commandLine += ' ';

@@ -107,7 +107,6 @@ void Close(Device& d) {
 DWORD Play(Device& d, const MciCommand& c, HWND callback) {
   const DWORD lengthMs = LengthMs(d);
   if ((c.hasFrom && c.from > lengthMs) || (c.hasTo && c.to > lengthMs)) return MCIERR_OUTOFRANGE;
-  sequencer::Prepare();
   {
     WaveLock hold;
     SequencerDevice* playing = sequencer::Playing();
@@ -140,7 +139,6 @@ DWORD Play(Device& d, const MciCommand& c, HWND callback) {
 // A paused play goes on to its end, notifying there; anything else stays.
 DWORD Resume(Device& d, HWND callback, bool notify, bool& resumed) {
   resumed = false;
-  sequencer::Prepare();
   WaveLock hold;
   if (d.seq.state != SequencerState::Paused) return 0;
   SequencerDevice* playing = sequencer::Playing();

@@ -50,29 +50,15 @@ class Sequencer final : public WaveSource {
     device_ = nullptr;
   }
 
-  void Prepare() {
-    fluid_synth_t* synth = Synth();
-    WaveLock hold;
-    if (synth == synth_) return;
-    synth_ = synth;
-    rateSet_ = kSynthRate;
-    SetRate();
-  }
-
   void Start(SequencerDevice& d, std::uint64_t from, std::uint64_t to) {
-    if (synth_) fluid_synth_system_reset(synth_);
-    std::size_t i = 0;
-    const std::vector<SequencedEvent>& events = d.piece.events;
-    for (; i < events.size() && events[i].micros < from; ++i) {
-      if (!Note(events[i].event.status)) Send(d, events[i].event);
-    }
-    d.nextEvent = i;
     d.baseMicros = from;
     d.frames = 0;
     d.endMicros = to;
     d.state = SequencerState::Playing;
+    d.starting = true;
     device_ = &d;
     quietFrames_ = 0;
+    Begin(d);
   }
 
   void Halt(SequencerDevice& d, SequencerState state) {
@@ -146,6 +132,8 @@ class Sequencer final : public WaveSource {
   bool Settle() {
     if (!device_ || device_->state != SequencerState::Playing) return false;
     SequencerDevice& d = *device_;
+    // Until the synthesiser is there the play has not begun: it stands.
+    if (d.starting && !Begin(d)) return false;
     const std::vector<SequencedEvent>& events = d.piece.events;
     while (d.nextEvent < events.size() && FrameOf(d, events[d.nextEvent].micros) <= d.frames) {
       Send(d, events[d.nextEvent++].event);
@@ -160,6 +148,32 @@ class Sequencer final : public WaveSource {
     std::uint64_t due = FrameOf(d, d.endMicros);
     if (d.nextEvent < d.piece.events.size()) due = std::min(due, FrameOf(d, d.piece.events[d.nextEvent].micros));
     return due - d.frames;
+  }
+
+  // Takes up the synthesiser once it is there (made or not).
+  bool Adopt() {
+    if (synthTaken_) return true;
+    if (!SynthReady()) return false;
+    synth_ = Synth();
+    synthTaken_ = true;
+    rateSet_ = kSynthRate;
+    SetRate();
+    return true;
+  }
+
+  // The start of a play: the synthesiser reset and given what comes before
+  // the play's position but the notes; false while it is not there yet.
+  bool Begin(SequencerDevice& d) {
+    if (!Adopt()) return false;
+    if (synth_) fluid_synth_system_reset(synth_);
+    std::size_t i = 0;
+    const std::vector<SequencedEvent>& events = d.piece.events;
+    for (; i < events.size() && events[i].micros < d.baseMicros; ++i) {
+      if (!Note(events[i].event.status)) Send(d, events[i].event);
+    }
+    d.nextEvent = i;
+    d.starting = false;
+    return true;
   }
 
   void End(SequencerDevice& d) {
@@ -246,6 +260,7 @@ class Sequencer final : public WaveSource {
 
   host::AudioFormat format_;
   fluid_synth_t* synth_ = nullptr;
+  bool synthTaken_ = false;
   int rateSet_ = 0;
   SequencerDevice* device_ = nullptr;  // the one that has the synthesiser
   std::int64_t quietFrames_ = 0;
@@ -264,7 +279,6 @@ namespace sequencer {
 
 bool Attach() { return Seq().Attach(); }
 void Detach() { Seq().Detach(); }
-void Prepare() { Seq().Prepare(); }
 void Start(SequencerDevice& device, std::uint64_t fromMicros, std::uint64_t toMicros) {
   Seq().Start(device, fromMicros, toMicros);
 }

@@ -47,6 +47,7 @@ struct SequencerDevice {
   std::uint64_t frames = 0;
   std::uint64_t endMicros = 0;  // where the play stops
   std::size_t nextEvent = 0;
+  bool starting = false;  // the play waits for the synthesiser to begin
   // The window that play's notify names, waiting for the play's end.
   HWND notifyWindow = nullptr;
   bool notifyPending = false;
@@ -58,9 +59,6 @@ namespace sequencer {
 // source); false when the host has no audio output. Not with the lock held.
 bool Attach();
 void Detach();
-// Takes up the synthesiser, waiting for its SoundFont if need be: before a
-// play, and not with the lock held (the output plays on meanwhile).
-void Prepare();
 
 // The rest with the output's lock (WaveLock) held.
 
@@ -68,6 +66,8 @@ void Prepare();
 // within the piece): the synthesiser is reset and given the controllers,
 // programs and system exclusive messages before the position, so that the
 // piece sounds as it would have there. No other device may be playing.
+// While the SoundFont still loads, the play stands at its position and
+// begins once the synthesiser is there; nothing waits for it.
 void Start(SequencerDevice& device, std::uint64_t fromMicros, std::uint64_t toMicros);
 // Stops or pauses the device where it stands; its notes are let go.
 void Halt(SequencerDevice& device, SequencerState state);

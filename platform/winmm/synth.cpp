@@ -3,6 +3,7 @@
 
 #include <fluidsynth.h>
 
+#include <condition_variable>
 #include <future>
 #include <mutex>
 #include <string>
@@ -35,6 +36,9 @@ fluid_synth_t* Make(const std::string& soundFont) {
 struct Loader {
   std::once_flag started;
   std::shared_future<fluid_synth_t*> synth;
+  std::mutex holdLock;
+  std::condition_variable released;
+  bool held = false;
 };
 
 Loader& L() {
@@ -43,18 +47,41 @@ Loader& L() {
   return *loader;
 }
 
+fluid_synth_t* Load(std::string soundFont) {
+  Loader& l = L();
+  {
+    std::unique_lock<std::mutex> hold(l.holdLock);
+    l.released.wait(hold, [&l] { return !l.held; });
+  }
+  return Make(soundFont);
+}
+
 }  // namespace
 
 void PrepareSynth() {
   Loader& l = L();
   std::call_once(l.started, [&l] {
-    l.synth = std::async(std::launch::async, Make, CurrentSettings().soundFont).share();
+    l.synth = std::async(std::launch::async, Load, CurrentSettings().soundFont).share();
   });
+}
+
+bool SynthReady() {
+  const Loader& l = L();
+  return l.synth.valid() && l.synth.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 fluid_synth_t* Synth() {
   PrepareSynth();
   return L().synth.get();
+}
+
+void HoldSynthLoad(bool hold) {
+  Loader& l = L();
+  {
+    std::lock_guard<std::mutex> guard(l.holdLock);
+    l.held = hold;
+  }
+  l.released.notify_all();
 }
 
 }  // namespace plat

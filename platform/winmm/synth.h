@@ -14,9 +14,15 @@ constexpr int kSynthRate = 44100;
 // Starts making the synthesiser, unless that has begun already.
 void PrepareSynth();
 
+// Whether the synthesiser has been made, or could not be; never waits.
+bool SynthReady();
+
 // The synthesiser, waiting for it to be made if need be; null when it could
 // not be made or the SoundFont did not load (MIDI is then silent). Every
 // call into it is made with the device output's lock held.
 fluid_synth_t* Synth();
+
+// For tests: while held, the load waits before it starts, as behind a slow disk.
+void HoldSynthLoad(bool hold);
 
 }  // namespace plat
