@@ -11,8 +11,8 @@
 #include <string>
 
 #include "draw/graphics_pack_format.h"
+#include "bench_display.h"
 #include "draw/zuDraw.h"
-#include "platform/host/test_host.h"
 #include "platform/settings.h"
 #include "support/display.h"
 #include "system/zuSystem.h"
@@ -66,21 +66,13 @@ const std::string& Folder() {
   return folder;
 }
 
-// The 16-bit display with the executable's folder at the pictures. The other
-// benchmarks of this program made the one test host already when they run
-// first; this one makes it when they do not run.
+// The 16-bit display with the executable's folder at the pictures.
 bool Open16(benchmark::State& state) {
-  host::TestHost* h = host::HasCurrent() ? dynamic_cast<host::TestHost*>(&host::Current()) : nullptr;
-  if (!h) h = new host::TestHost;
-  if (!MainWindow) CreateProgramWindow();
+  bench::Host();
   plat::CurrentSettings().moduleFile = Folder() + "/bench";
-  if (!DirectDraw || DisplayBits != 16) {
-    zuDraw::ReleaseScreen();
-    h->DisplaySettings().desktopBits = 16;
-    if (!zuDraw::Screen(800, 600, 1)) {
-      state.SkipWithError("the display did not open");
-      return false;
-    }
+  if (!bench::OpenAt(16)) {
+    state.SkipWithError("the display did not open");
+    return false;
   }
   zuDraw::SetPackFile("pics.pak");
   return true;

@@ -239,6 +239,57 @@ extern float RollPhase;
 
 // Software effects: colour transforms, flips, smears, displacement, ripple,
 // light rays, the tunnel; and the full-screen filters.
+int DrawChannels(int x, int y, int keepRed, int keepGreen, int keepBlue, int object, int left,
+                 int top, int right, int bottom);
+int DrawBrightness(int x, int y, float factor, int object, int left, int top, int right,
+                   int bottom);
+int DrawBrightnessRGB(int x, int y, float red, float green, float blue, int object, int left,
+                      int top, int right, int bottom);
+int DrawGray(int x, int y, int object, int left, int top, int right, int bottom);
+int DrawSmoothEdge(int x, int y, int object, int left, int top, int right, int bottom);
+int DrawBlur(int x, int y, int size, int object, int left, int top, int right, int bottom);
+int DrawFlip(int x, int y, int type, int object, int left, int top, int right, int bottom);
+int DrawSmear(int x, int y, int type, std::uint16_t edge, int object, int left, int top, int right,
+              int bottom);
+int DrawDisplace(int x, int y, float strength, int object, int left, int top, int right,
+                 int bottom);
+int DrawRippleSurface(int x, int y, int amplitude, int frequency, int step, float scale,
+                      float shear, int object, int left, int top, int right, int bottom);
+int DrawLightRays(int x, int y, std::uint16_t redShift, std::uint16_t greenShift,
+                  std::uint16_t blueShift, int directions, int drawSource, int object, int left,
+                  int top, int right, int bottom);
+
+// The light rays' read position in NoiseTable; it lives for the whole run.
+extern int LightRayNoisePosition;
+
+// The tunnel's texture coordinates for every pixel of its rectangle, row by
+// row, and the sizes they were made for.
+struct TunnelEntry {
+  std::int16_t u, v;
+};
+constexpr int kTunnelTableSize = 307200;
+extern TunnelEntry TunnelTable[kTunnelTableSize];
+extern int TunnelTextureWidth, TunnelTextureHeight;
+extern int TunnelTableWidth, TunnelTableHeight;
+void MakeTunnel(int textureWidth, int textureHeight, int tableWidth, int tableHeight, int centreX,
+                int centreY, int view, int centreMode, int distanceMode, int depthMode);
+int DrawTunnel(int x, int y, int uOffset, int vOffset, int object);
+
+// Filters of a rectangle of the back surface, in place.
+int FilterRise(int x, int y, int width, int height);
+int FilterRiseFade(int fadeRed, int fadeGreen, int fadeBlue, int x, int y, int width, int height);
+int FilterBlur(int x, int y, int width, int height);
+int FilterBlurFade(int fadeRed, int fadeGreen, int fadeBlue, int x, int y, int width, int height);
+int FilterZoom2(int x, int y, int width, int height, int dotted);
+int FilterZoom4(int x, int y, int width, int height, int dotted);
+int FilterMosaicCircle(int centreX, int centreY, int radius, int cell);
+int FilterNoise(int shift, int x, int y, int width, int height);
+int FilterNoiseRGB(int red, int green, int blue, int shift, int x, int y, int width, int height);
+
+// The filters' cursors into NoiseTable and the rise filters' run counters;
+// they live for the whole run, so the pattern changes from frame to frame.
+extern int RiseNoiseCursor, RiseFadeNoiseCursor, NoiseCursor, NoiseRGBCursor;
+extern int RiseRunCount, RiseFadeRunCount;
 
 // True for an index of the table whose slot holds a surface.
 bool HasSurface(int index);

@@ -8,6 +8,7 @@
 #include "platform/kernel/kernel.h"
 #include "platform/winmm/mmsystem.h"
 #include "system/zuSystem.h"
+#include "text/text_bracket.h"
 #include "text/zuFont.h"
 
 FontListEntry FontList[kFontListSize] = {};
@@ -136,6 +137,16 @@ void BeginTextFace(const char* faceName, int height, int angle, int weight, int 
 }
 
 void EndText() { Close(); }
+
+void CloseTextBracket() { Close(); }
+
+void OpenTextBracket(IDirectDrawSurface* surface) {
+  TextFont = CreateFontIndirectA(TextLogFont);
+  TextDC = nullptr;
+  TextSurface = surface;
+  if (surface) surface->GetDC(&TextDC);
+  PreviousTextFont = static_cast<HFONT>(SelectObject(TextDC, TextFont));
+}
 
 void BeginSmoothText(int face, int height) {
   if (!TextLogFont) return;

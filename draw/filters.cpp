@@ -1,0 +1,235 @@
+// Full-screen filters on the back surface, in place: the rising blur and
+// the blur with their fading forms, 2x and 4x enlargement through object 0,
+// the circular mosaic, and noise.
+#include <algorithm>
+#include <cstdlib>
+
+#include "draw/effect_support.h"
+
+namespace zuDraw {
+
+int RiseNoiseCursor = 0, RiseFadeNoiseCursor = 0, NoiseCursor = 0, NoiseRGBCursor = 0;
+int RiseRunCount = 0, RiseFadeRunCount = 0;
+
+namespace {
+
+constexpr int kNoiseLength = static_cast<int>(sizeof NoiseTable);
+
+// Advances a cursor past the entry it reads; at the table's end it restarts
+// somewhere in the first thousand, so the pattern does not repeat.
+void Advance(int& cursor) {
+  if (++cursor >= kNoiseLength) cursor = std::rand() % 1000;
+}
+
+// A filter's rectangle as far as it lies on the surface: columns x0 ... x1 - 1,
+// rows y0 ... y1 - 1.
+struct Area {
+  int x0, y0, x1, y1;
+  int Width() const { return x1 - x0; }
+  int Height() const { return y1 - y0; }
+};
+
+Area OnSurface(const LockedSurface16& s, int x, int y, int w, int h) {
+  auto span = [](int from, int length, int size, int& first, int& end) {
+    first = static_cast<int>(std::clamp<long long>(from, 0, size));
+    end = static_cast<int>(
+        std::clamp<long long>(static_cast<long long>(from) + std::max(length, 0), first, size));
+  };
+  Area a;
+  span(x, w, s.width, a.x0, a.x1);
+  span(y, h, s.height, a.y0, a.y1);
+  return a;
+}
+
+// The fade of the fading filters: which channels lose one level.
+struct Fade {
+  bool r = false, g = false, b = false;
+  bool Any() const { return r || g || b; }
+  // For packed channels: one in each faded field that is above 0.
+  std::uint32_t Levels(std::uint32_t m) const {
+    const std::uint32_t mask = (r ? 1u : 0u) | (g ? 1u << 10 : 0u) | (b ? 1u << 20 : 0u);
+    return ((m + kPackedFives) >> 5) & mask;
+  }
+};
+
+int Blur(Fade fade, int x, int y, int w, int h) {
+  LockedSurface16 back;
+  if (!back.Lock(BackSurface)) return 0;
+  const Area a = OnSurface(back, x, y, w, h);
+  const std::uint32_t* split = PackedChannels();
+  const Pack5 pack;
+  // The border rows and columns stay; each pixel inside takes the average of
+  // its neighbours, those above and to the left already rewritten.
+  for (int r = a.y0 + 1; r < a.y1 - 1; ++r) {
+    std::uint16_t* row = back.Row(r);
+    const std::uint16_t* above = row - back.stride;
+    const std::uint16_t* below = row + back.stride;
+    // The left neighbour's channels are those just written.
+    std::uint32_t left = split[row[a.x0]];
+    for (int c = a.x0 + 1; c < a.x1 - 1; ++c) {
+      const std::uint32_t others = split[row[c + 1]] + split[above[c]] + split[below[c]];
+      std::uint32_t m = ((left + others) >> 2) & kPackedFives;
+      if (fade.Any()) m -= fade.Levels(m);
+      row[c] = pack(Unpack(m));
+      left = m;
+    }
+  }
+  back.Unlock();
+  return 1;
+}
+
+int Rise(Fade fade, int& cursorState, int& runState, int x, int y, int w, int h) {
+  LockedSurface16 back;
+  if (!back.Lock(BackSurface)) return 0;
+  const Area a = OnSurface(back, x, y, w, h);
+  const std::uint32_t* split = PackedChannels();
+  const Pack5 pack;
+  int cursor = cursorState, run = runState;
+  for (int r = a.y0 + 1; r < a.y1 - 1; ++r) {
+    std::uint16_t* row = back.Row(r);
+    const std::uint16_t* from = back.Row(r + 1);
+    // The row under the pixel below: past the surface's last row, that row
+    // itself.
+    const std::uint16_t* under = back.Row(std::min(r + 2, back.height - 1));
+    for (int c = a.x0 + 1; c < a.x1 - 1; ++c) {
+      // A run ends in a plain copy of the pixel below; until then the pixel
+      // takes the average around it. Both are worked out, as the choice
+      // follows the noise and cannot be foreseen.
+      const bool copy = ++run >= NoiseTable[cursor];
+      std::uint32_t m =
+          ((split[from[c - 1]] + split[from[c + 1]] + split[row[c]] + split[under[c]]) >> 2) &
+          kPackedFives;
+      if (fade.Any()) m -= fade.Levels(m);
+      row[c] = copy ? from[c] : pack(Unpack(m));
+      run = copy ? 0 : run;
+      if (copy) Advance(cursor);
+    }
+  }
+  cursorState = cursor;
+  runState = run;
+  back.Unlock();
+  return 1;
+}
+
+int Zoom(int k, int x, int y, int w, int h, int dotted) {
+  LockedSurface16 scratch, back;
+  if (!scratch.Lock(DrawObjectTable[0].surface)) return 0;
+  if (!back.Lock(BackSurface)) {
+    scratch.Unlock();
+    return 0;
+  }
+  Area a = OnSurface(back, x, y, w, h);
+  // Only whole blocks that fit object 0 are enlarged.
+  a.x1 = a.x0 + std::min(a.Width(), scratch.width / k);
+  a.y1 = a.y0 + std::min(a.Height(), scratch.height / k);
+  // Dotted: the top-left pixel of a 2 x 2 block, the top-left 2 x 2 of a 4 x 4.
+  const int part = dotted ? k / 2 : k;
+  for (int j = 0; j < a.Height(); ++j) {
+    const std::uint16_t* s = back.Row(a.y0 + j) + a.x0;
+    for (int line = 0; line < part; ++line) {
+      std::uint16_t* d = scratch.Row(k * j + line);
+      for (int i = 0; i < a.Width(); ++i) std::fill_n(d + k * i, part, s[i]);
+    }
+  }
+  scratch.Unlock();
+  back.Unlock();
+  BlitOpaque(a.x0, a.y0, 0, 0, 0, k * a.Width(), k * a.Height());
+  return 1;
+}
+
+int Noise(bool red, bool green, bool blue, int& cursorState, int shift, int x, int y, int w,
+          int h) {
+  LockedSurface16 back;
+  if (!back.Lock(BackSurface)) return 0;
+  const Area a = OnSurface(back, x, y, w, h);
+  // Past 5 every non-zero noise value saturates a channel anyway.
+  shift = std::clamp(shift, 0, 5);
+  const Pack5 pack;
+  int cursor = cursorState;
+  for (int r = a.y0; r < a.y1; ++r) {
+    std::uint16_t* row = back.Row(r);
+    // The noise of a row is a run of the table, up to its end.
+    for (int c = a.x0; c < a.x1;) {
+      const int run = std::min(a.x1 - c, kNoiseLength - cursor);
+      const std::uint8_t* noise = NoiseTable + cursor;
+      for (int k = 0; k < run; ++k, ++c) {
+        const int n = noise[k] << shift;
+        Rgb5 v = Split5(row[c]);
+        if (red) v.r = std::min(31, v.r + n);
+        if (green) v.g = std::min(31, v.g + n);
+        if (blue) v.b = std::min(31, v.b + n);
+        row[c] = pack(v);
+      }
+      cursor += run - 1;
+      Advance(cursor);
+    }
+  }
+  cursorState = cursor;
+  back.Unlock();
+  return 1;
+}
+
+}  // namespace
+
+int FilterRise(int x, int y, int width, int height) {
+  return Rise(Fade{}, RiseNoiseCursor, RiseRunCount, x, y, width, height);
+}
+
+int FilterRiseFade(int fadeRed, int fadeGreen, int fadeBlue, int x, int y, int width, int height) {
+  return Rise(Fade{fadeRed != 0, fadeGreen != 0, fadeBlue != 0}, RiseFadeNoiseCursor,
+              RiseFadeRunCount, x, y, width, height);
+}
+
+int FilterBlur(int x, int y, int width, int height) { return Blur(Fade{}, x, y, width, height); }
+
+int FilterBlurFade(int fadeRed, int fadeGreen, int fadeBlue, int x, int y, int width, int height) {
+  return Blur(Fade{fadeRed != 0, fadeGreen != 0, fadeBlue != 0}, x, y, width, height);
+}
+
+int FilterZoom2(int x, int y, int width, int height, int dotted) {
+  return Zoom(2, x, y, width, height, dotted);
+}
+
+int FilterZoom4(int x, int y, int width, int height, int dotted) {
+  return Zoom(4, x, y, width, height, dotted);
+}
+
+int FilterMosaicCircle(int centreX, int centreY, int radius, int cell) {
+  LockedSurface16 back;
+  if (!back.Lock(BackSurface)) return 0;
+  const long long cx = centreX, cy = centreY, r = radius;
+  const long long width = std::min(ScreenWidth, back.width);
+  const long long height = std::min(ScreenHeight, back.height);
+  // The offsets from the centre that lie on the screen.
+  const long long xLow = cx - r < 0 ? -cx : -r, xHigh = cx + r >= width ? width - cx : r;
+  const long long yLow = cy - r < 0 ? -cy : -r, yHigh = cy + r >= height ? height - cy : r;
+  // Cells of one pixel change nothing, and smaller ones would never advance.
+  if (cell > 1) {
+    for (long long dy = yLow; dy < yHigh; dy += cell) {
+      const long long cellHeight = std::min<long long>(cell, height - (cy + dy));
+      for (long long dx = xLow; dx < xHigh; dx += cell) {
+        const long long cellWidth = std::min<long long>(cell, width - (cx + dx));
+        const std::uint16_t v = back.Row(static_cast<int>(cy + dy))[cx + dx];
+        for (long long j = dy; j < dy + cellHeight; ++j) {
+          std::uint16_t* row = back.Row(static_cast<int>(cy + j));
+          // Inside the disc: the distance's integer part below r, which is
+          // i^2 + j^2 < r^2.
+          for (long long i = dx; i < dx + cellWidth; ++i)
+            if (i * i + j * j < r * r) row[cx + i] = v;
+        }
+      }
+    }
+  }
+  back.Unlock();
+  return 1;
+}
+
+int FilterNoise(int shift, int x, int y, int width, int height) {
+  return Noise(true, true, true, NoiseCursor, shift, x, y, width, height);
+}
+
+int FilterNoiseRGB(int red, int green, int blue, int shift, int x, int y, int width, int height) {
+  return Noise(red != 0, green != 0, blue != 0, NoiseRGBCursor, shift, x, y, width, height);
+}
+
+}  // namespace zuDraw
