@@ -65,11 +65,7 @@ class Sequencer final : public WaveSource {
     if (d.state == SequencerState::Playing) {
       d.baseMicros = Micros(d);
       d.frames = 0;
-      if (synth_ && device_ == &d) {
-        // The sustain pedal would hold what notes off lets go.
-        for (int channel = 0; channel < 16; ++channel) fluid_synth_cc(synth_, channel, 64, 0);
-        fluid_synth_all_notes_off(synth_, -1);
-      }
+      if (device_ == &d) LetGo();
     }
     d.state = state;
   }
@@ -181,11 +177,18 @@ class Sequencer final : public WaveSource {
     d.baseMicros = d.endMicros;
     d.frames = 0;
     // A play that stops short of the piece's end leaves notes sounding.
-    if (synth_) fluid_synth_all_notes_off(synth_, -1);
+    LetGo();
     if (d.notifyPending) {
       d.notifyPending = false;
       QueueMciNotify(d.notifyWindow, MCI_NOTIFY_SUCCESSFUL, d.id);
     }
+  }
+
+  // Every note into its release; the sustain pedal would hold them.
+  void LetGo() {
+    if (!synth_) return;
+    for (int channel = 0; channel < 16; ++channel) fluid_synth_cc(synth_, channel, 64, 0);
+    fluid_synth_all_notes_off(synth_, -1);
   }
 
   void Send(const SequencerDevice& d, const MidiEvent& e) {

@@ -6,7 +6,9 @@
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/settings.h"
 
@@ -61,7 +63,10 @@ fluid_synth_t* Load(std::string soundFont) {
 void PrepareSynth() {
   Loader& l = L();
   std::call_once(l.started, [&l] {
-    l.synth = std::async(std::launch::async, Load, CurrentSettings().soundFont).share();
+    auto made = std::make_shared<std::promise<fluid_synth_t*>>();
+    l.synth = made->get_future().share();
+    // Nobody waits for it at the end: the program may end while it loads.
+    std::thread([made, soundFont = CurrentSettings().soundFont] { made->set_value(Load(soundFont)); }).detach();
   });
 }
 
