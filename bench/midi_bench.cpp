@@ -7,7 +7,6 @@
 // the SDL2 host, offscreen, SDL's dummy audio driver).
 #include <benchmark/benchmark.h>
 #include <fluidsynth.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,16 +57,6 @@ void BM_MidiRender(benchmark::State& state) {
 }
 BENCHMARK(BM_MidiRender)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
-long ResidentKb() {
-  long pages = 0, resident = 0;
-  std::FILE* f = std::fopen("/proc/self/statm", "r");
-  if (f) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
-  }
-  return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
 // A synthesiser made and the SoundFont loaded into it, as the sequencer does.
 void BM_SoundFontLoad(benchmark::State& state) {
   const char* font = state.range(0) == 0 ? "/usr/share/sounds/sf2/TimGM6mb.sf2" : "/usr/share/sounds/sf2/FluidR3_GM.sf2";
@@ -76,20 +65,16 @@ void BM_SoundFontLoad(benchmark::State& state) {
     return;
   }
   for (int level = FLUID_ERR; level < LAST_LOG_LEVEL; ++level) fluid_set_log_function(level, nullptr, nullptr);
-  long grew = 0;
   for (auto _ : state) {
     fluid_settings_t* settings = new_fluid_settings();
     fluid_settings_setnum(settings, "synth.sample-rate", 44100);
     fluid_settings_setint(settings, "synth.threadsafe-api", 0);
-    long before = ResidentKb();
     fluid_synth_t* synth = new_fluid_synth(settings);
     if (fluid_synth_sfload(synth, font, 1) == FLUID_FAILED) std::abort();
-    grew = ResidentKb() - before;
     delete_fluid_synth(synth);
     delete_fluid_settings(settings);
   }
   state.SetLabel(std::filesystem::path(font).filename().string());
-  state.counters["resident_MB"] = static_cast<double>(grew) / 1024.0;
   state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(font)) / 1e6;
 }
 BENCHMARK(BM_SoundFontLoad)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -111,24 +96,37 @@ const std::string& ProbeFolder() {
   return folder;
 }
 
+// Each case runs the probe in its mode; the last is the third with the
+// larger SoundFont. Memory is what the program holds at the end of its
+// first frame.
 void BM_StartupToFirstFrame(benchmark::State& state) {
-  static const char* const kModes[] = {"no MIDI", "a piece in the first frame",
+  static const char* const kCases[] = {"no MIDI", "a piece in the first frame",
                                        "a piece in the first frame, SoundFont loading from the entry",
-                                       "a piece in the first frame, waiting for the SoundFont"};
+                                       "a piece in the first frame, waiting for the SoundFont",
+                                       "a piece in the first frame, waiting for Fluid R3"};
+  const char* const kLarger = "/usr/share/sounds/sf2/FluidR3_GM.sf2";
+  const int c = static_cast<int>(state.range(0));
+  if (c == 4 && !std::filesystem::exists(kLarger)) {
+    state.SkipWithError("not installed");
+    return;
+  }
   const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy HOME=" + ProbeFolder() +
                               " XDG_RUNTIME_DIR=" + ProbeFolder() + " " + ZU_STARTUP_PROBE + " " + ProbeFolder() +
-                              " " + std::to_string(state.range(0)) + " 2>/dev/null";
+                              " " + std::to_string(c == 4 ? 3 : c) + (c == 4 ? std::string(" ") + kLarger : "") +
+                              " 2>/dev/null";
+  long residentKb = 0;
   for (auto _ : state) {
     std::FILE* probe = popen(command.c_str(), "r");
     double ms = -1;
-    if (!probe || std::fscanf(probe, "%lf", &ms) != 1 || pclose(probe) != 0 || ms < 0) {
+    if (!probe || std::fscanf(probe, "%lf %ld", &ms, &residentKb) != 2 || pclose(probe) != 0 || ms < 0) {
       state.SkipWithError("the probe did not start");
       return;
     }
     state.SetIterationTime(ms / 1000.0);
   }
-  state.SetLabel(kModes[state.range(0)]);
+  state.SetLabel(kCases[c]);
+  state.counters["resident_MB"] = static_cast<double>(residentKb) / 1024.0;
 }
-BENCHMARK(BM_StartupToFirstFrame)->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartupToFirstFrame)->DenseRange(0, 4)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

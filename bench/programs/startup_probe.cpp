@@ -1,12 +1,15 @@
 // A program on the SDL2 host that starts as the block game does (display,
 // sound, MIDI state, fonts, joysticks, its two pictures), draws one frame and
-// prints the milliseconds from its entry to the end of that frame.
-// startup_probe <folder> <mode>: 0 no MIDI; 1 a piece played in the first
+// prints the milliseconds from its entry to the end of that frame and the
+// kilobytes it then holds in memory.
+// startup_probe <folder> <mode> [SoundFont]: 0 no MIDI; 1 a piece played in the first
 // frame (its SoundFont loads from its open on, beside the program); 2 as 1,
 // with the SoundFont loading from the program's entry on; 3 as 1, the frame
 // waiting for the SoundFont as a play that loaded it itself would. The
-// folder holds bmp\ and bgm\piece.mid.
+// folder holds bmp\ and bgm\piece.mid; the SoundFont is the usual one
+// unless named.
 #include <time.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +27,16 @@ namespace {
 int Mode = 0;
 double StartMs = 0;
 int BackImage = 0;
+
+long ResidentKb() {
+  long pages = 0, resident = 0;
+  std::FILE* f = std::fopen("/proc/self/statm", "r");
+  if (f) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
 
 double NowMs() {
   timespec t;
@@ -50,7 +63,7 @@ void GameSceneFrame(int) {
   zuDraw::ClearScreen();
   zuDraw::BlitKeyed(0, 0, BackImage, 0, 0, 800, 600);
   zuDraw::Present();
-  std::printf("%.3f\n", NowMs() - StartMs);
+  std::printf("%.3f %ld\n", NowMs() - StartMs, ResidentKb());
   std::fflush(stdout);
   zuMidi::Stop();
   zuSystem::Quit();
@@ -58,9 +71,10 @@ void GameSceneFrame(int) {
 
 int main(int argc, char** argv) {
   StartMs = NowMs();
-  if (argc != 3) return 2;
+  if (argc != 3 && argc != 4) return 2;
   Mode = std::atoi(argv[2]);
   plat::UseDefaultSettings(std::string(argv[1]) + "/startup_probe");
+  if (argc == 4) plat::CurrentSettings().soundFont = argv[3];
   if (Mode == 2) plat::PrepareSynth();
   host::SdlHost sdl;
   if (!sdl.Ready()) return 1;
