@@ -39,6 +39,12 @@ std::ostream& operator<<(std::ostream& out, const Notice& n) {
   return out << "{flag " << n.flag << ", device " << n.device << "}";
 }
 
+int Peak(const std::vector<std::int16_t>& samples) {
+  int peak = 0;
+  for (std::int16_t s : samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
+  return peak;
+}
+
 class Mci : public ::testing::Test {
  protected:
   void SetUp() override { CreateProgramWindow(); }
@@ -74,12 +80,6 @@ class Mci : public ::testing::Test {
     p.host.AdvanceClock(ms);
     return {p.host.AudioSamples().begin() + static_cast<std::ptrdiff_t>(from), p.host.AudioSamples().end()};
   }
-  static int Peak(const std::vector<std::int16_t>& samples) {
-    int peak = 0;
-    for (std::int16_t s : samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
-    return peak;
-  }
-
   Program p;
 };
 
@@ -183,6 +183,15 @@ TEST_F(Mci, APlayEndsOnTheVirtualClockAndNotifiesTheWindowThatAsked) {
   EXPECT_EQ(Notices(), (std::vector<Notice>{{MCI_NOTIFY_SUCCESSFUL, 1}}));
 }
 
+TEST_F(Mci, ThePlayEndsAtTheFrameOfItsEnd) {
+  Open(kScale, "tune");
+  ASSERT_EQ(Send("play tune"), 0u);
+  p.host.RenderAudio(4 * 44100 - 1);
+  EXPECT_EQ(Ask("status tune mode"), "playing");
+  p.host.RenderAudio(1);
+  EXPECT_EQ(Ask("status tune mode"), "stopped");
+}
+
 TEST_F(Mci, TheEndIsPostedWhenTheMainThreadLooksAtItsQueue) {
   Open(kScale, "tune");
   ASSERT_EQ(Send("play tune notify", nullptr, MainWindow), 0u);
@@ -210,6 +219,8 @@ TEST_F(Mci, NotificationsSupersededAbortedAndAtOnce) {
       {"pause", {"play tune notify", "pause tune"}, {{MCI_NOTIFY_ABORTED, 1}}, {}},
       {"seek", {"play tune notify", "seek tune to start"}, {{MCI_NOTIFY_ABORTED, 1}}, {}},
       {"close", {"play tune notify", "close tune"}, {{MCI_NOTIFY_ABORTED, 1}}, {}},
+      {"close with notify", {"play tune notify", "close tune notify"},
+       {{MCI_NOTIFY_ABORTED, 1}, {MCI_NOTIFY_SUCCESSFUL, 1}}, {}},
       {"close all", {"play tune notify", "close all notify"},
        {{MCI_NOTIFY_ABORTED, 1}, {MCI_NOTIFY_SUCCESSFUL, MCI_ALL_DEVICE_ID}}, {}},
       {"status with notify", {"play tune notify", "status tune mode notify"},
@@ -245,15 +256,18 @@ TEST_F(Mci, OneDevicePlaysAtATime) {
   Open(kScale, "a");
   Open("test-track-length.mid", "b");
   ASSERT_EQ(Send("play a"), 0u);
-  EXPECT_EQ(Send("play b"), MCIERR_SEQ_PORT_INUSE);
+  EXPECT_EQ(Send("play b"), 337u);  // MCIERR_SEQ_PORT_INUSE
   EXPECT_EQ(Ask("status b mode"), "stopped");
-  EXPECT_EQ(Send("play a from 1000"), 0u);  // the one playing plays on
+  p.host.AdvanceClock(500);
+  EXPECT_EQ(Send("play a from 1000"), 0u);  // the one playing plays on, from there
+  p.host.AdvanceClock(250);
   ASSERT_EQ(Send("stop a"), 0u);
+  EXPECT_EQ(Ask("status a position"), "1250");
   EXPECT_EQ(Send("play b"), 0u);
   EXPECT_EQ(Ask("status b mode"), "playing");
   p.host.AdvanceClock(1500);
   EXPECT_EQ(Ask("status b mode"), "stopped");
-  EXPECT_EQ(Ask("status a position"), "1000");
+  EXPECT_EQ(Ask("status a position"), "1250");
 }
 
 TEST_F(Mci, PauseHoldsThePositionAndResumePlaysOnToTheEnd) {
@@ -311,6 +325,69 @@ TEST_F(Mci, ThePieceIsHeardWhileItPlaysAndDiesAwayAfter) {
   EXPECT_EQ(Peak(Listen(500)), 0);
 }
 
+TEST_F(Mci, BothChannelsCarryEveryStretchOfANote) {
+  Open(kScale, "tune");
+  ASSERT_EQ(Send("play tune"), 0u);
+  p.host.AdvanceClock(10);
+  std::vector<std::int16_t> note = Listen(400);
+  for (std::size_t block = 0; block + 512 <= note.size(); block += 512) {
+    int left = 0, right = 0;
+    for (std::size_t i = block; i < block + 512; i += 2) {
+      left = std::max(left, std::abs(static_cast<int>(note[i])));
+      right = std::max(right, std::abs(static_cast<int>(note[i + 1])));
+    }
+    EXPECT_GT(left, 100) << block / 2;
+    EXPECT_GT(right, 100) << block / 2;
+  }
+}
+
+// A piece of one track at 96 ticks a quarter, 120 quarters a minute.
+std::string Piece(const std::vector<std::uint8_t>& events) {
+  std::vector<std::uint8_t> track = events;
+  for (std::uint8_t b : {0x00, 0xFF, 0x2F, 0x00}) track.push_back(b);
+  std::string file = std::string("MThd\0\0\0\x06\0\0\0\x01\0\x60", 14) + "MTrk";
+  for (int shift = 24; shift >= 0; shift -= 8) file += static_cast<char>(track.size() >> shift);
+  return file + std::string(track.begin(), track.end());
+}
+
+// The peak of the samples from..to ms after the first of them.
+int PeakBetween(const std::vector<std::int16_t>& samples, int from, int to) {
+  std::size_t a = static_cast<std::size_t>(from) * 88, b = static_cast<std::size_t>(to) * 88;
+  return Peak({samples.begin() + static_cast<std::ptrdiff_t>(a), samples.begin() + static_cast<std::ptrdiff_t>(b)});
+}
+
+TEST_F(Mci, ANoteAfterALongRestIsHeard) {
+  // A quarter, three seconds of rest, a quarter.
+  p.WriteFile("A/G/rest.mid", Piece({0x00, 0x90, 0x3C, 0x64, 0x60, 0x80, 0x3C, 0x40,  //
+                                     0x84, 0x40, 0x90, 0x3C, 0x64, 0x60, 0x80, 0x3C, 0x40}));
+  ASSERT_EQ(Send("open \"" + plat::WindowsPath(p.exeFolder + "/rest.mid") + "\" alias rest"), 0u);
+  plat::Synth();
+  ASSERT_EQ(Send("play rest"), 0u);
+  std::vector<std::int16_t> heard = Listen(4000);
+  EXPECT_GT(PeakBetween(heard, 0, 500), 500);
+  EXPECT_GT(PeakBetween(heard, 3500, 4000), 500);
+}
+
+TEST_F(Mci, AProgramChangeHoldsAlsoForAPlayFromPastIt) {
+  // The church organ; a short note, then one held from 1 s to 3 s. The
+  // organ holds its sound where the piano it replaces dies away.
+  p.WriteFile("A/G/organ.mid", Piece({0x00, 0xC0, 0x13, 0x00, 0x90, 0x3C, 0x64, 0x60, 0x80, 0x3C, 0x40,  //
+                                      0x60, 0x90, 0x3C, 0x64, 0x83, 0x00, 0x80, 0x3C, 0x40}));
+  ASSERT_EQ(Send("open \"" + plat::WindowsPath(p.exeFolder + "/organ.mid") + "\" alias organ"), 0u);
+  plat::Synth();
+  for (const char* play : {"play organ from 0", "play organ from 700"}) {
+    ASSERT_EQ(Send(play), 0u);
+    std::string at;
+    Send("status organ position", &at);
+    std::vector<std::int16_t> heard = Listen(3000 - static_cast<std::uint32_t>(std::stoi(at)));
+    int offset = std::stoi(at);
+    int early = PeakBetween(heard, 1100 - offset, 1500 - offset);
+    int late = PeakBetween(heard, 2500 - offset, 2900 - offset);
+    EXPECT_GT(early, 1000) << play;
+    EXPECT_GT(late * 10, early * 7) << play << ": " << late << " after " << early;
+  }
+}
+
 TEST_F(Mci, AChangeOfTheOutputFormatKeepsTheTime) {
   Open(kScale, "tune");
   ASSERT_EQ(Send("play tune notify", nullptr, MainWindow), 0u);
@@ -339,7 +416,7 @@ TEST_F(Mci, WithoutTheSoundFontMidiIsSilentButKeepsItsTime) {
 
 TEST_F(Mci, WithoutAnyAudioOutputNothingOpens) {
   p.host.RefuseAudio(true);
-  EXPECT_EQ(Send("open \"" + Corpus(kScale) + "\" alias tune"), MCIERR_SEQ_NOMIDIPRESENT);
+  EXPECT_EQ(Send("open \"" + Corpus(kScale) + "\" alias tune"), 343u);  // MCIERR_SEQ_NOMIDIPRESENT
   EXPECT_EQ(Send("status tune mode"), MCIERR_INVALID_DEVICE_NAME);
   p.host.RefuseAudio(false);
   EXPECT_EQ(Send("open \"" + Corpus(kScale) + "\" alias tune"), 0u);

@@ -14,6 +14,7 @@
 #include "platform/winmm/synth.h"
 #include "sound/zuMidi.h"
 #include "support/display.h"
+#include "support/process.h"
 #include "support/program.h"
 #include "system/zuSystem.h"
 
@@ -132,7 +133,9 @@ TEST_F(Midi, CancelLoopLetsThePassThatPlaysFinish) {
 TEST_F(Midi, APlayWhileAnotherPlaysStopsAndClosesThatOneFirst) {
   Open();
   ASSERT_EQ(zuMidi::Play("bgm\\title song.mid", 1), 0u);
-  Run(1000);
+  Run(5000);
+  ASSERT_EQ(MidiNotified, 1);
+  notified.clear();
   ASSERT_EQ(zuMidi::Play("bgm\\short.mid", 0), 0u);
   char length[32] = "";
   ASSERT_EQ(mciSendStringA("status midi length", length, sizeof length, nullptr), 0u);
@@ -201,6 +204,7 @@ TEST_F(Midi, APlayBeforeTheSoundFontHasLoadedBeginsWhenItHas) {
   plat::HoldSynthLoad(true);
   ASSERT_EQ(OpenDisplay(), 1);
   ASSERT_EQ(zuMidi::Play("bgm\\title song.mid", 0), 0u);
+  SleepMs(300);  // time enough for a load that nothing held back
   std::size_t from = p.host.AudioSamples().size();
   Run(1000);
   EXPECT_EQ(Mode(), "playing");

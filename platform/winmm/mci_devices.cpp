@@ -81,7 +81,6 @@ DWORD Open(const MciCommand& c, HWND callback, std::string& answer) {
   d->name = name;
   d->seq.id = T().nextId++;
   d->seq.piece = SequencePiece(std::move(file));
-  d->seq.endMicros = d->seq.piece.lengthMicros;
   answer = std::to_string(d->seq.id);
   if (c.notify) QueueMciNotify(callback, MCI_NOTIFY_SUCCESSFUL, d->seq.id);
   T().devices.push_back(std::move(d));
@@ -221,7 +220,7 @@ DWORD Run(Device& d, const MciCommand& c, HWND callback, std::string& answer) {
     case MciVerb::Resume: {
       bool resumed;
       e = Resume(d, callback, c.notify, resumed);
-      if (resumed) return 0;
+      if (e || resumed) return e;
       break;
     }
     case MciVerb::Stop:

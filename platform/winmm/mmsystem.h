@@ -168,7 +168,6 @@ constexpr DWORD MCIERR_NO_CLOSING_QUOTE = MCIERR_BASE + 38;        // 294
 constexpr DWORD MCIERR_DUPLICATE_FLAGS = MCIERR_BASE + 39;         // 295
 constexpr DWORD MCIERR_INVALID_FILE = MCIERR_BASE + 40;            // 296: not a file the device plays
 constexpr DWORD MCIERR_FILE_READ = MCIERR_BASE + 92;               // 348
-constexpr DWORD MCIERR_UNSUPPORTED_FUNCTION = MCIERR_BASE + 18;    // 274
 constexpr DWORD MCIERR_SEQ_PORT_INUSE = MCIERR_BASE + 81;          // 337: another device is playing
 constexpr DWORD MCIERR_SEQ_NOMIDIPRESENT = MCIERR_BASE + 87;       // 343: no output to play through
 

@@ -34,7 +34,7 @@ namespace {
 
 constexpr std::uint64_t kMicrosPerSecond = 1000000;
 constexpr int kSlice = 1024;        // frames the synthesiser renders at a time
-constexpr int kTailSeconds = 2;     // what notes and reverb ring on after a play
+constexpr int kTailSeconds = 2;     // what the reverb rings on after the last voice
 
 bool Note(std::uint8_t status) {
   std::uint8_t kind = status & 0xF0;
@@ -240,8 +240,9 @@ class Sequencer final : public WaveSource {
 
   void Render(float* mix, int frames) {
     if (!synth_) return;
-    bool playing = device_ && device_->state == SequencerState::Playing;
-    if (playing || fluid_synth_get_active_voice_count(synth_) > 0) {
+    // Past the reverb's tail a silent synthesiser is not rendered; the next
+    // note wakes it.
+    if (fluid_synth_get_active_voice_count(synth_) > 0) {
       quietFrames_ = 0;
     } else if (quietFrames_ >= static_cast<std::int64_t>(format_.rate) * kTailSeconds) {
       return;
