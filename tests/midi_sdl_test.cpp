@@ -29,11 +29,7 @@ TEST(MidiOnTheSdlHost, TheDiskDriverWritesEveryNoteOfThePiece) {
   std::ifstream in(kCorpus + "/test-c-major-scale.mid", std::ios::binary);
   p.WriteFile("A/G/BGM/Scale.mid", std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
   const std::string out = p.root + "/played.raw";
-  std::vector<std::string> env = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + out,
-                                  "SDL_VIDEODRIVER=offscreen", "XDG_RUNTIME_DIR=" + p.root,
-                                  "HOME=" + p.root};
-  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"})
-    if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+  std::vector<std::string> env = DiskAudioEnvironment(p.root, out);
   pid_t pid = Spawn({ZU_MIDI_PLAYER, p.exeFolder, "bgm\\scale.mid"}, env, false);
   ASSERT_NE(pid, 0);
   ASSERT_EQ(WaitFor(pid, 30000), 0);
