@@ -6,6 +6,7 @@
 // play (or resume) with notify notifies at the play's end; every other
 // command with notify once it has done its work. A failed command notifies
 // nobody.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
