@@ -159,6 +159,11 @@ TEST_F(Mci, AnAnswerTooLongForTheBufferIsCut) {
   EXPECT_EQ(mciSendStringA("status tune mode", nullptr, 0, nullptr), 0u);
   EXPECT_EQ(mciSendStringA(nullptr, small, sizeof small, nullptr), MCIERR_MISSING_COMMAND_STRING);
   EXPECT_STREQ(small, "");
+  // A buffer of no length is not written to.
+  char none[2] = "x";
+  EXPECT_EQ(mciSendStringA("status tune mode", none, 0, nullptr), 0u);
+  EXPECT_EQ(mciSendStringA("fly", none, 0, nullptr), MCIERR_UNRECOGNIZED_COMMAND);
+  EXPECT_STREQ(none, "x");
 }
 
 TEST_F(Mci, APlayEndsOnTheVirtualClockAndNotifiesTheWindowThatAsked) {

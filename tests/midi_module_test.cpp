@@ -180,6 +180,15 @@ TEST_F(Midi, AFileThatIsNotThereGivesThePlaysErrorAndNoMessage) {
   EXPECT_EQ(ErrorFlag, 0);
 }
 
+TEST_F(Midi, AnOpenCommandPastItsLengthIsCutAndFails) {
+  Open();
+  const std::string name = "bgm\\" + std::string(250, 'a') + ".mid";
+  p.WriteFile("A/G/bgm/" + std::string(250, 'a') + ".mid", CorpusFile("test-track-length.mid"));
+  EXPECT_EQ(zuMidi::Play(name.c_str(), 1), MCIERR_INVALID_DEVICE_NAME);
+  EXPECT_EQ(MidiOpen, 1);
+  EXPECT_EQ(Mode(), "closed");
+}
+
 TEST_F(Midi, OnlyTheEndOfAPlayThatStoppedRestartsIt) {
   Open();
   ASSERT_EQ(zuMidi::Play("bgm\\short.mid", 0), 0u);

@@ -44,11 +44,8 @@ bool Note(std::uint8_t status) {
 class Sequencer final : public WaveSource {
  public:
   bool Attach() { return AttachWaveSource(this); }
-  void Detach() {
-    DetachWaveSource(this);
-    WaveLock hold;
-    device_ = nullptr;
-  }
+  // The devices are all forgotten by then.
+  void Detach() { DetachWaveSource(this); }
 
   void Start(SequencerDevice& d, std::uint64_t from, std::uint64_t to) {
     d.baseMicros = from;
