@@ -26,3 +26,12 @@ bench: build
 
 clean:
 	rm -rf $(BUILD)
+
+# Fuzzing: every fuzz/<name>_fuzz.cpp for FUZZ_SECONDS each; the figures go
+# to build-fuzz/summary.md and the table of docs/reliability.md
+# (FUZZ_DOC= leaves the document alone).
+FUZZ_SECONDS ?= 60
+FUZZ_DOC ?= docs/reliability.md
+.PHONY: fuzz
+fuzz: bootstrap
+	FUZZ_SECONDS=$(FUZZ_SECONDS) FUZZ_DOC=$(FUZZ_DOC) fuzz/run.sh

@@ -1,6 +1,7 @@
 // Loading a picture from a graphics pack against loading it from its BMP
 // file, on the test host's 16-bit display, for pictures up to the screen's
-// size.
+// size; and streaming sound pack members: a frame's call outside a refill,
+// and the refill of two seconds itself.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "bench_display.h"
 #include "draw/zuDraw.h"
 #include "platform/settings.h"
+#include "sound/zuSound.h"
 #include "support/display.h"
 #include "system/zuSystem.h"
 
@@ -106,5 +108,112 @@ void PackLoadObjectBmp(benchmark::State& state) {
 
 BENCHMARK(PackLoadPack)->Name("pack.load_pack")->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PackLoadObjectBmp)->Name("pack.load_object_bmp")->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// Streams of twelve seconds, one member per format: 8-bit mono at 11025 Hz,
+// 16-bit mono at 22050 Hz, 16-bit stereo at 44100 Hz, 32-bit float stereo at
+// 48000 Hz (bytes per second: 11025, 44100, 176400, 384000).
+struct StreamFormat {
+  int tag, channels, rate, bits;
+};
+const StreamFormat kStreamFormats[] = {{1, 1, 11025, 8}, {1, 1, 22050, 16}, {1, 2, 44100, 16}, {3, 2, 48000, 32}};
+
+std::string StreamName(int i) { return "S" + std::to_string(i) + ".WAV"; }
+
+void PutLe(std::FILE* f, std::uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) std::fputc(static_cast<int>((v >> (8 * i)) & 0xFF), f);
+}
+
+bool OpenStreams(benchmark::State& state) {
+  static const bool written = [] {
+    std::FILE* f = std::fopen((Folder() + "/music.pak").c_str(), "wb");
+    for (int i = 0; i < 4; ++i) {
+      const StreamFormat& m = kStreamFormats[i];
+      std::uint32_t align = static_cast<std::uint32_t>(m.channels * m.bits / 8);
+      std::uint32_t bytes = 12 * static_cast<std::uint32_t>(m.rate) * align;
+      PutLe(f, bytes, 4);
+      std::string name = StreamName(i);
+      std::fwrite(name.c_str(), 1, name.size() + 1, f);
+      PutLe(f, 18, 4);
+      PutLe(f, static_cast<std::uint32_t>(m.tag), 2);
+      PutLe(f, static_cast<std::uint32_t>(m.channels), 2);
+      PutLe(f, static_cast<std::uint32_t>(m.rate), 4);
+      PutLe(f, static_cast<std::uint32_t>(m.rate) * align, 4);
+      PutLe(f, align, 2);
+      PutLe(f, static_cast<std::uint32_t>(m.bits), 2);
+      PutLe(f, 0, 2);
+      for (std::uint32_t b = 0; b < bytes; ++b) std::fputc(static_cast<int>(b * 7 & 0x3F), f);
+    }
+    std::fclose(f);
+    return true;
+  }();
+  if (!written || !Open16(state)) return false;
+  zuSound::SetPack("music.pak");
+  return true;
+}
+
+void ReleaseStreams() {
+  for (int i = 0; i < kSoundObjectCount; ++i) zuSound::ReleaseObject(i);
+}
+
+// One frame's call with N streams playing and none of them due: two cursor
+// readings per stream.
+void StreamingOutsideARefill(benchmark::State& state) {
+  std::string saved = plat::CurrentSettings().moduleFile;
+  if (!OpenStreams(state)) return;
+  const int streams = static_cast<int>(state.range(0));
+  for (int i = 0; i < streams; ++i) {
+    int s = zuSound::LoadStream(StreamName(2).c_str(), 0);
+    if (s < 0) {
+      state.SkipWithError("the stream did not load");
+      break;
+    }
+    zuSound::PlayLoop(s, -1);
+  }
+  zuSound::Streaming();  // the first refill of each: from now on none is due
+  for (auto _ : state) benchmark::DoNotOptimize(zuSound::Streaming());
+  state.SetLabel(std::to_string(streams) + " streams");
+  ReleaseStreams();
+  plat::CurrentSettings().moduleFile = saved;
+}
+
+// The refill that two seconds of playing make due: open, seek, read two
+// seconds, close, and the chunk into the ring under one lock. Before each
+// call (not timed) the stream is put back two seconds in, with the cursor in
+// the chunk written last, so that every call refills a whole chunk.
+void StreamingRefill(benchmark::State& state) {
+  std::string saved = plat::CurrentSettings().moduleFile;
+  if (!OpenStreams(state)) return;
+  const int format = static_cast<int>(state.range(0));
+  int s = zuSound::LoadStream(StreamName(format).c_str(), 0);
+  if (s < 0) {
+    state.SkipWithError("the stream did not load");
+    return;
+  }
+  zuSound::PlayLoop(s, -1);
+  StreamState& st = SoundObjectTable[s].stream;
+  std::int64_t refills = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    st.chunkStart = 0;
+    st.wrapMark = kNoWrapMark;
+    st.bytesRead = st.chunkSize;
+    st.readPos = st.dataStart + st.chunkSize;
+    DWORD before = st.bytesRead;
+    state.ResumeTiming();
+    zuSound::Streaming();
+    refills += st.bytesRead == before + st.chunkSize;
+  }
+  if (refills != state.iterations()) state.SkipWithError("a call refilled no whole chunk");
+  state.SetBytesProcessed(state.iterations() * st.chunkSize);
+  const StreamFormat& m = kStreamFormats[format];
+  state.SetLabel(std::to_string(m.rate) + " Hz " + std::to_string(m.channels) + " ch " + std::to_string(m.bits) +
+                 " bit, " + std::to_string(st.chunkSize) + " bytes");
+  ReleaseStreams();
+  plat::CurrentSettings().moduleFile = saved;
+}
+
+BENCHMARK(StreamingOutsideARefill)->Name("stream.streaming_idle")->RangeMultiplier(4)->Range(1, 64)
+    ->Unit(benchmark::kNanosecond);
+BENCHMARK(StreamingRefill)->Name("stream.refill")->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "platform/kernel/stream_offsets.h"
+
 namespace graphics_pack {
 
 namespace {
@@ -15,19 +17,6 @@ bool ReadWord(std::FILE* f, std::uint16_t& out) {
   return true;
 }
 
-std::uint64_t Position(std::FILE* f) {
-  off_t at = ftello(f);
-  return at < 0 ? 0 : static_cast<std::uint64_t>(at);
-}
-
-std::uint64_t FileSize(std::FILE* f) {
-  off_t here = ftello(f);
-  std::uint64_t size = 0;
-  if (fseeko(f, 0, SEEK_END) == 0) size = Position(f);
-  fseeko(f, here < 0 ? 0 : here, SEEK_SET);
-  return size;
-}
-
 bool Skip(std::FILE* f, std::uint64_t bytes) {
   return fseeko(f, static_cast<off_t>(bytes), SEEK_CUR) == 0;
 }
@@ -37,7 +26,7 @@ std::uint32_t Widen(unsigned five) { return (five << 3) | (five >> 2); }
 }  // namespace
 
 Header ReadHeader(std::FILE* f, Member& out) {
-  out.offset = Position(f);
+  out.offset = plat::StreamPosition(f);
   if (!ReadWord(f, out.width) || !ReadWord(f, out.height)) return Header::End;
   out.name.clear();
   for (;;) {
@@ -47,12 +36,12 @@ Header ReadHeader(std::FILE* f, Member& out) {
     if (out.name.size() == kLongestStoredName) return Header::BrokenName;
     out.name += static_cast<char>(c);
   }
-  out.pixelOffset = Position(f);
+  out.pixelOffset = plat::StreamPosition(f);
   return Header::Read;
 }
 
 Found FindMember(std::FILE* f, std::string_view key, Member& out) {
-  std::uint64_t size = FileSize(f);
+  std::uint64_t size = plat::StreamSize(f);
   if (fseeko(f, 0, SEEK_SET) != 0) return Found::NotFound;
   while (ReadHeader(f, out) == Header::Read) {
     bool complete = out.pixelOffset + out.PixelBytes() <= size;
@@ -64,7 +53,7 @@ Found FindMember(std::FILE* f, std::string_view key, Member& out) {
 
 Survey SurveyPack(std::FILE* f) {
   Survey survey;
-  survey.fileSize = FileSize(f);
+  survey.fileSize = plat::StreamSize(f);
   if (fseeko(f, 0, SEEK_SET) != 0) return survey;
   for (;;) {
     Member m;

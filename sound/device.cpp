@@ -47,6 +47,9 @@ void ReloadPass() {
 }  // namespace
 
 int CreateDevice() {
+  // A display brought up again starts a new device: the one held from the
+  // start before is let go first, or it would leak and play on.
+  if (SoundDevice) ReleaseDevice();
   SoundDevice = nullptr;
   PrimaryBuffer = nullptr;
   if (DirectSoundCreate(nullptr, &SoundDevice, nullptr) != DS_OK) {
@@ -134,8 +137,6 @@ void PlayWaveSync(const char* name) {
 
 void RestoreDevice() {
   if (!SoundEnabled) return;
-  // A device still held is let go first, or it and its buffers would leak.
-  ReleaseDevice();
   if (!CreateDevice()) return;
   ReloadPass();
 }

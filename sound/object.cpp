@@ -23,11 +23,6 @@ int LowestFreeEntry() {
   return -1;
 }
 
-int Refuse(const char* operation, const char* message) {
-  zuSystem::ReportError(operation, message);
-  return -1;
-}
-
 // The format block and samples of a WAVE resource; false when there is
 // none, or when it is too short for its header or its sample length.
 bool FindWaveResource(const char* name, WAVEFORMATEX& format, const BYTE*& samples, DWORD& length) {
@@ -47,6 +42,24 @@ bool FindWaveResource(const char* name, WAVEFORMATEX& format, const BYTE*& sampl
 }
 
 }  // namespace
+
+int Refuse(const char* operation, const char* message) {
+  zuSystem::ReportError(operation, message);
+  return -1;
+}
+
+bool TakeSlot(const char* operation, const char* name, const char* tooLong) {
+  if (Reloading) return true;
+  const char* refusal = tooLong;
+  if (std::strlen(name) <= kSoundNameLength) {
+    CurrentSlot = LowestFreeEntry();
+    if (CurrentSlot >= 0) return true;
+    CurrentSlot = 0;
+    refusal = "オブジェクト数が多過ぎます";
+  }
+  zuSystem::ReportError(operation, refusal);
+  return false;
+}
 
 int MakeCopies(const char* operation, int count, const WAVEFORMATEX* format, const BYTE* samples,
                DWORD sampleLength) {
@@ -71,42 +84,46 @@ int MakeCopies(const char* operation, int count, const WAVEFORMATEX* format, con
       if (!Reloading) entry.copies = 1;
       return zuSystem::ReportError(operation, "サウンドバッファが生成できません");
     }
-    LPVOID part1, part2;
-    DWORD bytes1, bytes2;
-    if (c.buffer->Lock(0, sampleLength, &part1, &bytes1, &part2, &bytes2, 0) == DS_OK) {
-      std::memcpy(part1, samples, bytes1);
-      if (part2) std::memcpy(part2, samples + bytes1, bytes2);
-      c.buffer->Unlock(part1, bytes1, part2, bytes2);
-    }
-    if (Reloading) {
-      c.buffer->SetVolume(c.volume);
-      c.buffer->SetFrequency(c.frequency);
-      c.buffer->SetPan(c.pan);
-    } else {
-      DWORD frequency = 0;
-      c.buffer->GetFrequency(&frequency);
-      c.frequency = frequency;
-      entry.baseFrequency = static_cast<int>(frequency);
-      c.volume = 0;
-      c.pan = 0;
-    }
+    WriteBuffer(c.buffer, 0, sampleLength, samples, 0);
+    SettleCopy(entry, c);
   }
   return 1;
+}
+
+void WriteBuffer(IDirectSoundBuffer* buffer, DWORD offset, DWORD bytes, const BYTE* from, BYTE fill) {
+  LPVOID part1, part2;
+  DWORD bytes1, bytes2;
+  if (buffer->Lock(offset, bytes, &part1, &bytes1, &part2, &bytes2, 0) != DS_OK) return;
+  if (from) {
+    std::memcpy(part1, from, bytes1);
+    if (part2) std::memcpy(part2, from + bytes1, bytes2);
+  } else {
+    std::memset(part1, fill, bytes1);
+    if (part2) std::memset(part2, fill, bytes2);
+  }
+  buffer->Unlock(part1, bytes1, part2, bytes2);
+}
+
+void SettleCopy(SoundObject& entry, SoundCopy& c) {
+  if (Reloading) {
+    c.buffer->SetVolume(c.volume);
+    c.buffer->SetFrequency(c.frequency);
+    c.buffer->SetPan(c.pan);
+  } else {
+    DWORD frequency = 0;
+    c.buffer->GetFrequency(&frequency);
+    c.frequency = frequency;
+    entry.baseFrequency = static_cast<int>(frequency);
+    c.volume = 0;
+    c.pan = 0;
+  }
 }
 
 int LoadObject(const char* name, int count) {
   // Between ReleaseDevice and RestoreDevice there is no device to load into.
   if (!SoundEnabled || !SoundDevice) return -1;
   if (count > kSoundCopyCount || count < -kSoundCopyCount) return Refuse(kLoadObject, "ミックス数が多過ぎます");
-  if (!Reloading) {
-    if (std::strlen(name) > kSoundNameLength)
-      return Refuse(kLoadObject, "ファイル名またはリソース名が長すぎます");
-    CurrentSlot = LowestFreeEntry();
-    if (CurrentSlot < 0) {
-      CurrentSlot = 0;
-      return Refuse(kLoadObject, "オブジェクト数が多過ぎます");
-    }
-  }
+  if (!TakeSlot(kLoadObject, name, "ファイル名またはリソース名が長すぎます")) return -1;
 
   char path[256];
   int pathLength = std::snprintf(path, sizeof path, "%s%s", zuSystem::GetExeFolder(0), name);
@@ -131,10 +148,14 @@ int LoadObject(const char* name, int count) {
     GlobalFree(fileSamples);
   }
   if (!made) return -1;
+  return FinishLoad(name, 0, 0);
+}
+
+int FinishLoad(const char* name, int fromPack, DWORD streamBytes) {
   SoundObject& entry = SoundObjectTable[CurrentSlot];
   entry.loaded = 1;
-  entry.fromPack = 0;
-  entry.stream.dataSize = 0;
+  entry.fromPack = fromPack;
+  entry.stream.dataSize = streamBytes;
   if (!Reloading) zuSystem::CopyText(entry.name, sizeof entry.name, name);
   return CurrentSlot;
 }

@@ -25,6 +25,7 @@ struct StreamState {
   DWORD lastPlay;    // play cursor at the last refill
   BYTE endCountdown;
   char packPath[259];
+  BYTE silence;  // the byte value of silence in the stream's samples
 };
 
 struct SoundCopy {
@@ -58,6 +59,8 @@ extern IDirectSoundBuffer* PrimaryBuffer;
 extern int Reloading;
 extern int CurrentSlot;
 extern SoundObject SoundObjectTable[kSoundObjectCount];
+// The full path of the selected sound pack; empty until zuSound::SetPack.
+extern char SoundPackPath[256];
 
 namespace zuSound {
 
@@ -74,15 +77,42 @@ void RestoreDevice();
 int ReadWave(const char* path, WAVEFORMATEX** format, DWORD* formatLength, BYTE** samples,
              DWORD* sampleLength);
 
+// Reports a loader's failure; gives its -1.
+int Refuse(const char* operation, const char* message);
+// What every loader does first outside a reload pass: refuses a name of more
+// than 30 characters with the loader's own text and takes the lowest free
+// entry as CurrentSlot. False after a reported failure.
+bool TakeSlot(const char* operation, const char* name, const char* tooLong);
+
 // The copies of the entry CurrentSlot from a format block and samples, as
 // every loader makes them; 0 after a reported failure, with no buffer left.
 int MakeCopies(const char* operation, int count, const WAVEFORMATEX* format, const BYTE* samples,
                DWORD sampleLength);
 
+// Marks the entry CurrentSlot loaded (a stream when streamBytes is not 0) and
+// stores its name outside a reload pass; gives CurrentSlot.
+int FinishLoad(const char* name, int fromPack, DWORD streamBytes);
+// Writes bytes at offset (wrapping past the buffer's end) under one lock:
+// from `from`, or `fill` bytes when it is null.
+void WriteBuffer(IDirectSoundBuffer* buffer, DWORD offset, DWORD bytes, const BYTE* from, BYTE fill);
+// A new copy's volume, frequency and pan: the stored ones during a reload,
+// else the buffer's own (which become the sound's base frequency).
+void SettleCopy(SoundObject& entry, SoundCopy& c);
+
+// Sound packs.
+void SetPack(const char* name);
+int LoadPack(const char* name, int count);
+int Convert(const char* pack, const char* folder, int fresh);
+void AppendPack(const char* pack, const char* path);
+
+// Streaming a long pack member through a ring of four seconds.
+int LoadStream(const char* name, int loopOffset);
+int Streaming();
+int ResetStream(int sound);
+
 // The reload pass's steps for sounds from a pack and streams.
 void ReloadPackSound(int sound);
 void ReloadStream(int sound);
-int ResetStream(int sound);
 
 // Playback control. The selector is a copy index, or negative for the next
 // copy in turn (plays) or all copies (the rest); -2 also starts an echo.

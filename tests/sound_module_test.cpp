@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "draw/zuDraw.h"
 #include "platform/faults.h"
 #include "sound/zuSound.h"
 #include "support/display.h"
@@ -74,6 +75,17 @@ TEST_F(Sound, TheDisplayStartsTheDeviceAndQuitReleasesIt) {
   EXPECT_EQ(zuSound::SelectFormat(2, 22, 16), 1);
   zuSound::Play(s, -1);
   EXPECT_TRUE(p.host.Boxes().empty());
+}
+
+TEST_F(Sound, ADisplayBroughtUpAgainLetsTheOldDeviceGo) {
+  int s = LoadTone(1);
+  zuSound::PlayLoop(s, -1);
+  ASSERT_GT(wave::Peak(Listen(100), 2, 0, 0, 2205), 8000);
+  // A second start makes a new device and empties the table; the old
+  // device's looping voice must not play on.
+  ASSERT_EQ(zuDraw::Screen(800, 600, 1), 1);
+  EXPECT_EQ(SoundObjectTable[s].loaded, 0);
+  EXPECT_EQ(wave::Peak(Listen(100), 2, 0, 0, 2205), 0);
 }
 
 TEST_F(Sound, TheCountGivesTheCopiesAndTheEcho) {

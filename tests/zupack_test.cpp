@@ -14,8 +14,10 @@
 
 #include "draw/zuDraw.h"
 #include "platform/gdi/bmp_decode.h"
+#include "sound/zuSound.h"
 #include "support/display.h"
 #include "support/program.h"
+#include "support/sound_pack_bytes.h"
 
 extern char** environ;
 
@@ -70,6 +72,18 @@ void WriteSmallFolder(Program& p, const std::string& folder) {
 const std::string kSmallPack = std::string("\x01\x00\x01\x00" "A.BMP\0" "\xFF\x7F", 12) +
                                std::string("\x03\x00\x02\x00" "B.BMP\0", 10) +
                                std::string("\x00\x00\x01\x00\x00\x7C" "\x43\x04\x01\x00\xFF\x7F", 12);
+
+// A: one second of 22050 Hz 16-bit mono. Shot: half a second of 11025 Hz
+// 8-bit stereo.
+const std::string kSoundA = std::string(44100, '\x11');
+const std::string kSoundShot = std::string(11025, '\x22');
+void WriteSmallSounds(Program& p, const std::string& folder) {
+  p.WriteFile(folder + "/a.wav", wave::Riff(wave::Chunk("fmt ", wave::Format(1, 1, 22050, 16)) + wave::Chunk("data", kSoundA)));
+  p.WriteFile(folder + "/Shot.Wav",
+              wave::Riff(wave::Chunk("fmt ", wave::Format(1, 2, 11025, 8)) + wave::Chunk("data", kSoundShot)));
+}
+const std::string kSmallSoundPack = wave::PackMember("SHOT.WAV", wave::PcmBlock(2, 11025, 8), kSoundShot) +
+                                    wave::PackMember("A.WAV", wave::PcmBlock(1, 22050, 16), kSoundA);
 
 class Zupack : public ::testing::Test {
  protected:
@@ -186,11 +200,17 @@ TEST_P(ZupackRefuses, WithItsExitCodeAndAMessage) {
   p.WriteFile("good.pak", kSmallPack);
   p.WriteFile("cut.pak", kSmallPack.substr(0, kSmallPack.size() - 1));
   p.WriteFile("tail.pak", kSmallPack + "\x01");
+  WriteSmallSounds(p, "noise");
+  p.WriteFile("noise/c.wav", "RIFF but nothing more");
+  p.WriteFile("tune.pak", kSmallSoundPack);
+  p.WriteFile("tunecut.pak", kSmallSoundPack.substr(0, kSmallSoundPack.size() - 1));
+  p.WriteFile("hollow.pak", std::string("\0\0\0\0" "C.WAV\0" "\0\0\0\0", 14));
   Result r = Tool(p, c.args);
   EXPECT_EQ(r.code, c.code);
   EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << r.err;
   EXPECT_EQ(p.ReadFile("good.pak"), kSmallPack);
   EXPECT_EQ(p.ReadFile("cut.pak"), kSmallPack.substr(0, kSmallPack.size() - 1));
+  EXPECT_EQ(p.ReadFile("tune.pak"), kSmallSoundPack);
   EXPECT_FALSE(fs::exists(p.root + "/new.pak"));
 }
 
@@ -218,7 +238,18 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"ExtractUnknown", {"extract", "good.pak", "c.bmp", "c.bmp"}, 2,
                 "zupack: good.pak: no member called c.bmp\n"},
         Refusal{"ExtractWithFolder", {"extract", "good.pak", "art\\a.bmp", "a.bmp"}, 2,
-                "zupack: good.pak: no member called art\\a.bmp\n"}),
+                "zupack: good.pak: no member called art\\a.bmp\n"},
+        Refusal{"SoundMissingOperand", {"sound", "new.pak"}, 1, "zupack: sound takes PACK and FOLDER\n"},
+        Refusal{"NoSounds", {"sound", "new.pak", "art"}, 2, "zupack: art: no WAV files\n"},
+        Refusal{"BrokenSound", {"sound", "tune.pak", "noise"}, 2,
+                "zupack: C.WAV: not a WAVE file the framework reads\nzupack: tune.pak left as it was\n"},
+        Refusal{"AppendSoundsToPictures", {"sound", "--append", "good.pak", "noise"}, 2,
+                "zupack: good.pak: not a sound pack to append to (a member's format or samples run past"},
+        Refusal{"ListSoundsCut", {"list", "tunecut.pak"}, 2,
+                "zupack: tunecut.pak: damaged at offset 11060: a member's format or samples run past the end of the "
+                "file\n"},
+        Refusal{"ExtractEmptySound", {"extract", "hollow.pak", "c.wav", "new.pak"}, 2,
+                "zupack: c.wav: the member is empty: its WAVE file could not be read\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Zupack, ListingADamagedPackShowsTheMembersBeforeTheDamage) {
@@ -263,6 +294,74 @@ TEST_F(Zupack, ShowsItsProgressOnATerminal) {
   EXPECT_NE(screen.find("[2/2] B.BMP"), std::string::npos) << screen;
   EXPECT_NE(screen.find("p.pak: 2 pictures"), std::string::npos) << screen;
   EXPECT_EQ(p.ReadFile("p.pak"), kSmallPack);
+}
+
+TEST_F(Zupack, MakesListsAndExtractsSounds) {
+  WriteSmallSounds(p, U8(u8"音"));
+  Result made = Tool(p, {"sound", U8(u8"効果音.pak"), U8(u8"音")});
+  ASSERT_EQ(made.code, 0) << made.err;
+  EXPECT_EQ(made.out, U8(u8"効果音.pak: 2 sounds\n"));
+  EXPECT_EQ(p.ReadFile(U8(u8"効果音.pak")), kSmallSoundPack);
+  Result listed = Tool(p, {"list", U8(u8"効果音.pak")});
+  EXPECT_EQ(listed.code, 0);
+  EXPECT_EQ(listed.out, "         0  sound     PCM 11025 Hz 2 ch 8 bit 0.50 s   SHOT.WAV\n"
+                        "     11060  sound     PCM 22050 Hz 1 ch 16 bit 1.00 s  A.WAV\n");
+
+  fs::create_directories(p.root + "/out");
+  ASSERT_EQ(Tool(p, {"extract", U8(u8"効果音.pak"), "shot.wav", "out/SHOT.WAV"}).code, 0);
+  ASSERT_EQ(Tool(p, {"extract", U8(u8"効果音.pak"), "A.WAV", "out/A.WAV"}).code, 0);
+  // Plain PCM comes out with the 16-byte format chunk other programs expect.
+  EXPECT_EQ(p.ReadFile("out/A.WAV"),
+            wave::Riff(wave::Chunk("fmt ", wave::Format(1, 1, 22050, 16)) + wave::Chunk("data", kSoundA)));
+  Result again = Tool(p, {"sound", "--append", U8(u8"効果音.pak"), "out"});
+  ASSERT_EQ(again.code, 0) << again.err;
+  EXPECT_EQ(again.out, U8(u8"効果音.pak: 2 sounds appended\n"));
+  EXPECT_EQ(p.ReadFile(U8(u8"効果音.pak")),
+            kSmallSoundPack + wave::PackMember("A.WAV", wave::PcmBlock(1, 22050, 16), kSoundA) +
+                wave::PackMember("SHOT.WAV", wave::PcmBlock(2, 11025, 8), kSoundShot));
+}
+
+// Every WAVE of the corpus that the framework reads: the tool writes the
+// framework's bytes, and its members extracted and packed again give them back.
+TEST_F(Zupack, SoundPacksAreTheFrameworksBytesAndSurviveExtracting) {
+  ASSERT_EQ(OpenDisplay(), 1);
+  fs::create_directories(p.exeFolder + "/corpus");
+  int taken = 0;
+  for (const auto& entry : fs::directory_iterator(std::string(ZU_TEST_DATA) + "/wav-hound")) {
+    WAVEFORMATEX* format = nullptr;
+    BYTE* samples = nullptr;
+    DWORD formatLength = 0, sampleLength = 0;
+    if (entry.path().extension() != ".wav" ||
+        zuSound::ReadWave(entry.path().c_str(), &format, &formatLength, &samples, &sampleLength) != 0)
+      continue;
+    GlobalFree(format);
+    GlobalFree(samples);
+    fs::copy_file(entry.path(), p.exeFolder + "/corpus/" + entry.path().filename().string());
+    ++taken;
+  }
+  ASSERT_GT(taken, 10);
+  ASSERT_EQ(zuSound::Convert("corpus.pak", "corpus", 1), 1);
+  std::string framework = p.ReadFile("A/G/corpus.pak");
+  Result r = Tool(p, {"sound", "sounds.pak", p.exeFolder + "/corpus"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "sounds.pak: " + std::to_string(taken) + " sounds\n");
+  EXPECT_EQ(p.ReadFile("sounds.pak"), framework);
+
+  Result listed = Tool(p, {"list", "sounds.pak"});
+  ASSERT_EQ(listed.code, 0);
+  fs::create_directories(p.root + "/out");
+  int members = 0;
+  for (std::size_t at = 0; at < listed.out.size();) {
+    std::size_t end = listed.out.find('\n', at);
+    EXPECT_EQ(listed.out.substr(at + 12, 6), "sound ");
+    std::string name = listed.out.substr(listed.out.rfind(' ', end) + 1, end - listed.out.rfind(' ', end) - 1);
+    ASSERT_EQ(Tool(p, {"extract", "sounds.pak", name, "out/" + name}).code, 0) << name;
+    ++members;
+    at = end + 1;
+  }
+  EXPECT_EQ(members, taken);
+  ASSERT_EQ(Tool(p, {"sound", "again.pak", "out"}).code, 0);
+  EXPECT_EQ(p.ReadFile("again.pak"), framework);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/kernel/cp932.h"
+#include "platform/kernel/command_line.h"
 #include "platform/host/sdl_host.h"
 #include "platform/kernel/kernel.h"
 #include "platform/settings.h"
@@ -31,13 +31,8 @@ std::string ExecutablePath(const char* argv0) {
 
 int main(int argc, char** argv) {
   plat::UseDefaultSettings(ExecutablePath(argc > 0 ? argv[0] : nullptr));
-  std::string commandLine;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) commandLine += ' ';
-    commandLine += argv[i];
-  }
   // The system's text is code page 932, the host's UTF-8.
-  commandLine = plat::Utf8ToCp932(commandLine);
+  std::string commandLine = plat::CommandLineOf(argc, argv);
   host::SdlHost sdl;
   if (!sdl.Ready()) {
     std::fprintf(stderr, "mokumokubako: cannot start the display: %s\n", sdl.Error().c_str());

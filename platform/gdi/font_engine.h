@@ -80,7 +80,9 @@ struct TextPaint {
 // The code of the character at text[i] (see GlyphOf), advancing i.
 inline unsigned NextCharCode(std::string_view text, std::size_t& i) {
   auto c = static_cast<unsigned char>(text[i++]);
-  if (IsLeadByte(c) && i < text.size()) return (c << 8) | static_cast<unsigned char>(text[i++]);
+  // A lead byte before a byte that cannot follow it is a character alone.
+  if (IsLeadByte(c) && i < text.size() && IsTrailByte(static_cast<unsigned char>(text[i])))
+    return (c << 8) | static_cast<unsigned char>(text[i++]);
   return c;
 }
 

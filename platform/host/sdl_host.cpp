@@ -11,6 +11,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "platform/host/box_guard.h"
 #include "platform/host/sdl_keys.h"
 
 namespace host {
@@ -565,12 +566,20 @@ Answer SdlHost::ShowMessageBox(const std::string& text, const std::string& title
   }
   SDL_MessageBoxData box{flags,       window_, title.c_str(), text.c_str(),
                          count,       data,    nullptr};
+  // The program is ending: no one is there to answer.
+  if (TerminateRequested()) return answers[count - 1];
   // A confined pointer could not reach the box.
   bool wasConfined = confined_;
   if (wasConfined) ReleaseConfinement();
   int hit = -1;
-  int shown = SDL_ShowMessageBox(&box, &hit);
+  int shown;
+  {
+    BoxGuard guard;
+    shown = SDL_ShowMessageBox(&box, &hit);
+  }
   if (wasConfined) ApplyConfinement();
+  // Ended by a terminate request: closed, not answered.
+  if (shown != 0 && TerminateRequested()) return answers[count - 1];
   if (shown != 0) {
     // No display to show it on: say it where someone may read it, and go on
     // as a press of Enter would.

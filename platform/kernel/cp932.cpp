@@ -2,7 +2,9 @@
 
 #include <iconv.h>
 
-#include <cerrno>
+#include <array>
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -10,96 +12,38 @@ namespace plat {
 
 namespace {
 
-// One converter per direction; iconv descriptors are not thread-safe, and the
-// mixer thread never converts text, so a lock costs nothing in practice.
-struct Converter {
-  iconv_t cd;
-  std::mutex lock;
-  Converter(const char* to, const char* from) : cd(iconv_open(to, from)) {}
-};
+const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
-Converter& ToUtf8() {
-  static Converter c("UTF-8", "CP932");
-  return c;
+// Converts one character's bytes with a fresh conversion state; false when
+// iconv has no single character for them.
+bool ConvertOne(iconv_t cd, const char* bytes, std::size_t n, char* out, std::size_t& outSize) {
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  char* in = const_cast<char*>(bytes);
+  std::size_t inLeft = n;
+  char* o = out;
+  std::size_t oLeft = outSize;
+  if (iconv(cd, &in, &inLeft, &o, &oLeft) == static_cast<std::size_t>(-1) || inLeft != 0)
+    return false;
+  outSize -= oLeft;
+  return true;
 }
-Converter& FromUtf8() {
-  static Converter c("CP932", "UTF-8");
-  return c;
-}
-
-// Converts as far as possible; on a bad sequence calls onBad, which appends a
-// replacement and says how many input bytes to skip.
-template <typename OnBad>
-std::string Convert(Converter& conv, std::string_view text, OnBad onBad) {
-  std::string out;
-  if (conv.cd == reinterpret_cast<iconv_t>(-1)) return std::string(text);
-  std::lock_guard<std::mutex> guard(conv.lock);
-  iconv(conv.cd, nullptr, nullptr, nullptr, nullptr);
-  char* in = const_cast<char*>(text.data());
-  std::size_t inLeft = text.size();
-  char buffer[256];
-  while (inLeft > 0) {
-    char* o = buffer;
-    std::size_t oLeft = sizeof buffer;
-    std::size_t r = iconv(conv.cd, &in, &inLeft, &o, &oLeft);
-    out.append(buffer, static_cast<std::size_t>(o - buffer));
-    if (r == static_cast<std::size_t>(-1)) {
-      if (errno == E2BIG) continue;
-      std::size_t skip = onBad(out, std::string_view(in, inLeft));
-      if (skip > inLeft) skip = inLeft;
-      in += skip;
-      inLeft -= skip;
-      iconv(conv.cd, nullptr, nullptr, nullptr, nullptr);
-    }
-  }
-  return out;
-}
-
-}  // namespace
-
-std::string Cp932ToUtf8(std::string_view text) {
-  return Convert(ToUtf8(), text, [](std::string& out, std::string_view rest) -> std::size_t {
-    out += "\xEF\xBF\xBD";
-    auto c = static_cast<unsigned char>(rest[0]);
-    return (IsLeadByte(c) && rest.size() >= 2) ? 2 : 1;
-  });
-}
-
-std::string Utf8ToCp932(std::string_view text) {
-  return Convert(FromUtf8(), text, [](std::string& out, std::string_view rest) -> std::size_t {
-    out += '?';
-    // Skip one whole UTF-8 sequence.
-    auto c = static_cast<unsigned char>(rest[0]);
-    std::size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    return n;
-  });
-}
-
-namespace {
 
 // Unicode of every single byte (index < 256) and every lead/trail pair
-// (index lead << 8 | trail), built once through iconv; 0xFFFD where none.
+// (index lead << 8 | trail), built once through iconv; kBadChar where none.
 const std::vector<char32_t>& DecodeTable() {
   static const std::vector<char32_t> table = [] {
-    std::vector<char32_t> t(0x10000, 0xFFFD);
+    std::vector<char32_t> t(0x10000, kBadChar);
+    for (int c = 0; c < 0x80; ++c) t[c] = static_cast<char32_t>(c);
     iconv_t cd = iconv_open("UTF-32LE", "CP932");
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-      for (int c = 0; c < 0x80; ++c) t[c] = static_cast<char32_t>(c);
-      return t;
-    }
+    if (cd == kNoConverter) return t;
     auto decode = [&](const char* bytes, std::size_t n) -> char32_t {
-      iconv(cd, nullptr, nullptr, nullptr, nullptr);
-      char* in = const_cast<char*>(bytes);
-      std::size_t inLeft = n;
-      char32_t out[2] = {0, 0};
-      char* o = reinterpret_cast<char*>(out);
-      std::size_t oLeft = sizeof out;
-      if (iconv(cd, &in, &inLeft, &o, &oLeft) == static_cast<std::size_t>(-1) || inLeft != 0 ||
-          oLeft != sizeof(char32_t))
-        return 0xFFFD;
+      char32_t out[2] = {kBadChar, 0};
+      std::size_t size = sizeof out;
+      if (!ConvertOne(cd, bytes, n, reinterpret_cast<char*>(out), size) || size != sizeof(char32_t))
+        return kBadChar;
       return out[0];
     };
-    for (int c = 0; c < 256; ++c) {
+    for (int c = 0x80; c < 256; ++c) {
       if (IsLeadByte(static_cast<unsigned char>(c))) continue;
       char b = static_cast<char>(c);
       t[c] = decode(&b, 1);
@@ -107,6 +51,7 @@ const std::vector<char32_t>& DecodeTable() {
     for (int lead = 0x81; lead <= 0xFC; ++lead) {
       if (!IsLeadByte(static_cast<unsigned char>(lead))) continue;
       for (int trail = 0x40; trail <= 0xFC; ++trail) {
+        if (!IsTrailByte(static_cast<unsigned char>(trail))) continue;
         char b[2] = {static_cast<char>(lead), static_cast<char>(trail)};
         t[(lead << 8) | trail] = decode(b, 2);
       }
@@ -117,26 +62,123 @@ const std::vector<char32_t>& DecodeTable() {
   return table;
 }
 
+// Code page 932 bytes of each code point below 0x10000, asked of iconv the
+// first time the character is needed: 0 not asked yet, 1 none, a value
+// below 0x100 one byte, else lead << 8 | trail. The code page has nothing
+// above U+FFFF.
+constexpr std::uint16_t kNotAsked = 0;
+constexpr std::uint16_t kNone = 1;
+std::array<std::atomic<std::uint16_t>, 0x10000> encoded{};
+
+std::uint16_t AskIconv(char32_t c) {
+  static std::mutex lock;
+  static iconv_t cd = iconv_open("CP932", "UTF-32LE");
+  if (cd == kNoConverter) return kNone;
+  std::lock_guard<std::mutex> guard(lock);
+  char out[4];
+  std::size_t size = sizeof out;
+  if (!ConvertOne(cd, reinterpret_cast<const char*>(&c), sizeof c, out, size)) return kNone;
+  auto b0 = static_cast<unsigned char>(out[0]);
+  if (size == 1 && b0 > kNone) return b0;
+  if (size == 2) return static_cast<std::uint16_t>(b0 << 8 | static_cast<unsigned char>(out[1]));
+  return kNone;
+}
+
 }  // namespace
 
 char32_t NextCp932Char(std::string_view text, std::size_t& i) {
-  auto c = static_cast<unsigned char>(text[i]);
-  if (c < 0x80) {
+  auto c = static_cast<unsigned char>(text[i++]);
+  if (c < 0x80) return c;
+  if (!IsLeadByte(c)) return DecodeTable()[c];
+  if (i >= text.size() || !IsTrailByte(static_cast<unsigned char>(text[i]))) return kBadChar;
+  auto trail = static_cast<unsigned char>(text[i++]);
+  return DecodeTable()[(c << 8) | trail];
+}
+
+char32_t NextUtf8Char(std::string_view text, std::size_t& i) {
+  auto c = static_cast<unsigned char>(text[i++]);
+  if (c < 0x80) return c;
+  int more;
+  char32_t value;
+  unsigned char low = 0x80, high = 0xBF;  // the allowed second byte
+  if (c >= 0xC2 && c <= 0xDF) {
+    more = 1;
+    value = c & 0x1F;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    more = 2;
+    value = c & 0x0F;
+    if (c == 0xE0) low = 0xA0;   // no overlong forms
+    if (c == 0xED) high = 0x9F;  // no surrogates
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    more = 3;
+    value = c & 0x07;
+    if (c == 0xF0) low = 0x90;
+    if (c == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return kBadChar;
+  }
+  for (; more > 0; --more) {
+    if (i >= text.size()) return kBadChar;
+    auto next = static_cast<unsigned char>(text[i]);
+    if (next < low || next > high) return kBadChar;
     ++i;
-    return c;
+    value = value << 6 | (next & 0x3F);
+    low = 0x80;
+    high = 0xBF;
   }
-  const std::vector<char32_t>& table = DecodeTable();
-  if (IsLeadByte(c)) {
-    if (i + 1 >= text.size()) {
-      ++i;
-      return 0xFFFD;
-    }
-    auto trail = static_cast<unsigned char>(text[i + 1]);
-    i += 2;
-    return table[(c << 8) | trail];
+  return value;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | c >> 6);
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | c >> 18);
+    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
   }
-  ++i;
-  return table[c];
+}
+
+bool AppendCp932(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+    return true;
+  }
+  if (c >= 0x10000) return false;
+  std::uint16_t bytes = encoded[c].load(std::memory_order_relaxed);
+  if (bytes == kNotAsked) {
+    bytes = AskIconv(c);
+    encoded[c].store(bytes, std::memory_order_relaxed);
+  }
+  if (bytes == kNone) return false;
+  if (bytes >= 0x100) out += static_cast<char>(bytes >> 8);
+  out += static_cast<char>(bytes & 0xFF);
+  return true;
+}
+
+std::string Cp932ToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) AppendUtf8(out, NextCp932Char(text, i));
+  return out;
+}
+
+std::string Utf8ToCp932(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t c = NextUtf8Char(text, i);
+    if (c == kBadChar || !AppendCp932(out, c)) out += '?';
+  }
+  return out;
 }
 
 std::string UpperCp932(std::string_view text) {

@@ -1,9 +1,9 @@
 // Named mutexes and their handles, and the thread's last error.
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 
@@ -18,12 +18,27 @@ namespace {
 thread_local DWORD lastError = ERROR_SUCCESS;
 
 // A named mutex spans processes through a lock file in the runtime folder:
-// whoever holds the file's exclusive lock created the mutex; any other
-// opener finds it already there.
-struct MutexObject {
+// whoever holds the file's write lock created the mutex; any other opener
+// finds it already there. The lock is a record lock, which belongs to the
+// process: a forked child (SDL draws X11 message boxes in one) does not
+// inherit it, so it never outlives the program. The process must then keep
+// one descriptor per file (closing any of them drops the lock), so handles
+// to the same name share one.
+struct LockFile {
   int fd = -1;
+  int handles = 0;
+  pid_t process = 0;  // a forked child finds its parent's entries, not its locks
+};
+
+struct MutexObject {
+  std::string file;  // the lock file's host path; empty for an unnamed mutex
   bool owned = false;
 };
+
+std::map<std::string, LockFile>& LockFiles() {
+  static std::map<std::string, LockFile> files;
+  return files;
+}
 
 std::set<void*>& LiveHandles() {
   static std::set<void*> handles;
@@ -54,28 +69,45 @@ DWORD GetLastError() { return plat::lastError; }
 void SetLastError(DWORD error) { plat::lastError = error; }
 
 HANDLE CreateMutexA(SECURITY_ATTRIBUTES*, BOOL initialOwner, LPCSTR name) {
-  auto* mutex = new plat::MutexObject;
   SetLastError(ERROR_SUCCESS);
+  std::string file;
   if (name && *name) {
     std::string folder = plat::CurrentSettings().runtimeFolder + "/mutex";
     if (!plat::MakeFolders(folder)) {
-      delete mutex;
       SetLastError(ERROR_ACCESS_DENIED);
       return nullptr;
     }
-    std::string file = folder + "/" + plat::LockFileName(name);
-    mutex->fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (mutex->fd < 0) {
-      delete mutex;
-      SetLastError(ERROR_ACCESS_DENIED);
-      return nullptr;
+    file = folder + "/" + plat::LockFileName(name);
+    plat::LockFile& lock = plat::LockFiles()[file];
+    if (lock.handles > 0 && lock.process != getpid()) {
+      close(lock.fd);
+      lock = plat::LockFile{};
     }
-    if (flock(mutex->fd, LOCK_EX | LOCK_NB) != 0) {
-      // Another holder: the mutex exists and stays theirs.
+    if (lock.handles > 0) {
+      // This process made it already.
       SetLastError(ERROR_ALREADY_EXISTS);
       initialOwner = FALSE;
+    } else {
+      lock.process = getpid();
+      lock.fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+      if (lock.fd < 0) {
+        plat::LockFiles().erase(file);
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+      }
+      struct flock whole{};
+      whole.l_type = F_WRLCK;
+      whole.l_whence = SEEK_SET;
+      if (fcntl(lock.fd, F_SETLK, &whole) != 0) {
+        // Another holder: the mutex exists and stays theirs.
+        SetLastError(ERROR_ALREADY_EXISTS);
+        initialOwner = FALSE;
+      }
     }
+    ++lock.handles;
   }
+  auto* mutex = new plat::MutexObject;
+  mutex->file = file;
   mutex->owned = initialOwner != FALSE;
   plat::LiveHandles().insert(mutex);
   return mutex;
@@ -101,7 +133,13 @@ BOOL CloseHandle(HANDLE handle) {
     return FALSE;
   }
   auto* mutex = static_cast<plat::MutexObject*>(handle);
-  if (mutex->fd >= 0) close(mutex->fd);
+  if (!mutex->file.empty()) {
+    auto lock = plat::LockFiles().find(mutex->file);
+    if (lock != plat::LockFiles().end() && --lock->second.handles == 0) {
+      close(lock->second.fd);
+      plat::LockFiles().erase(lock);
+    }
+  }
   delete mutex;
   return TRUE;
 }

@@ -2,15 +2,11 @@
 // the framework's own conversion, and reading members back.
 #pragma once
 
-#include <string>
-
-#include "tools/zupack/pack_kinds.h"
+#include "tools/zupack/build.h"
 
 namespace zupack {
 
-// zupack graphics PACK FOLDER [--append]; returns the exit code.
-int BuildGraphicsPack(const std::string& pack, const std::string& folder, bool append);
-
 PackKind GraphicsKind();
+PackBuilder GraphicsBuilder();
 
 }  // namespace zupack

@@ -3,11 +3,12 @@
 #include "platform/kernel/cp932.h"
 #include "platform/kernel/kernel.h"
 #include "tools/zupack/graphics.h"
+#include "tools/zupack/sound.h"
 
 namespace zupack {
 
 const std::vector<PackKind>& PackKinds() {
-  static const std::vector<PackKind> kinds = {GraphicsKind()};
+  static const std::vector<PackKind> kinds = {GraphicsKind(), SoundKind()};
   return kinds;
 }
 
@@ -15,11 +16,11 @@ const PackKind* KindOf(std::FILE* pack, PackSurvey& survey) {
   const PackKind* best = nullptr;
   for (const PackKind& kind : PackKinds()) {
     PackSurvey s = kind.survey(pack);
-    if (s.damage.empty()) {
-      survey = std::move(s);
-      return &kind;
-    }
-    if (!best || s.members.size() > survey.members.size()) {
+    bool better = !best;
+    if (best && s.damage.empty() != survey.damage.empty()) better = s.damage.empty();
+    else if (best && s.damage.empty()) better = s.odd < survey.odd;
+    else if (best) better = s.members.size() - s.odd > survey.members.size() - survey.odd;
+    if (better) {
       best = &kind;
       survey = std::move(s);
     }

@@ -19,6 +19,7 @@ struct PackSurvey {
   std::vector<ListedMember> members;  // the intact ones, in file order
   std::string damage;                 // why the walk stopped early (UTF-8); empty at the end of the file
   std::uint64_t damageOffset = 0;
+  std::size_t odd = 0;  // members no conversion writes (a picture without pixels ...)
 };
 
 struct PackKind {
@@ -33,8 +34,9 @@ struct PackKind {
 // Every kind, in the order they are tried.
 const std::vector<PackKind>& PackKinds();
 
-// The kind that reads the whole file, else the one that read the most
-// members before the damage it reports.
+// The kind that reads the whole file (with the fewest odd members when more
+// than one does), else the one that read the most members that are not odd
+// before the damage it reports.
 const PackKind* KindOf(std::FILE* pack, PackSurvey& survey);
 
 // The first member whose name is the request in upper case, as the

@@ -1,0 +1,27 @@
+// Offsets in a standard stream as 64-bit counts, for the readers of pack
+// files (which compile on their own, without the rest of the platform).
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <cstdio>
+
+namespace plat {
+
+// The stream's offset; 0 when it has none.
+inline std::uint64_t StreamPosition(std::FILE* f) {
+  off_t at = ftello(f);
+  return at < 0 ? 0 : static_cast<std::uint64_t>(at);
+}
+
+// The stream's length; its offset is left where it was.
+inline std::uint64_t StreamSize(std::FILE* f) {
+  off_t here = ftello(f);
+  std::uint64_t size = 0;
+  if (fseeko(f, 0, SEEK_END) == 0) size = StreamPosition(f);
+  fseeko(f, here < 0 ? 0 : here, SEEK_SET);
+  return size;
+}
+
+}  // namespace plat
