@@ -8,6 +8,7 @@
 #include "draw/zuDraw.h"
 #include "input/zuInput.h"
 #include "platform/user/user.h"
+#include "sound/zuMidi.h"
 #include "sound/zuSound.h"
 #include "system/zuSystem.h"
 #include "text/zuFont.h"
@@ -265,7 +266,7 @@ int Screen(int width, int height, int type) {
 
   zuSound::CreateDevice();
   zuSound::EmptyTable();
-  // MIDI starts here once the music module exists.
+  zuMidi::Init();
   zuSystem::ResetInput();
   zuFont::BuildFontList();
   zuInput::InitJoystick();

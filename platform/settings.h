@@ -10,6 +10,9 @@ struct Settings {
   std::string moduleFile;      // host path of the executable
   std::string windowsFolder;   // host path of what GetWindowsDirectoryA reports
   std::string runtimeFolder;   // host folder for named mutexes and the window registry
+  // Host path of the General MIDI SoundFont the MIDI sequencer plays with;
+  // empty or missing: MIDI plays silently, on time.
+  std::string soundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 };
 
 Settings& CurrentSettings();

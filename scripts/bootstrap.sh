@@ -1,6 +1,9 @@
 #!/bin/sh
 # Installs the Debian packages that building, running and testing need, when
 # they are missing. Runs apt-get as root, or through sudo.
+# The General MIDI SoundFont is TimGM6mb (6 MB): it loads in a few tens of
+# milliseconds and takes about 14 MB, where the larger Fluid R3 set (148 MB)
+# takes several hundred milliseconds and about 157 MB for a fuller sound.
 set -e
 
 packages="
@@ -9,7 +12,7 @@ packages="
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core xfonts-base
   libx11-dev libxfixes-dev xvfb openbox
-  libfluidsynth-dev
+  libfluidsynth-dev timgm6mb-soundfont
   libsdl2-mixer-dev libsdl2-gfx-dev libpixman-1-dev libsdl2-ttf-dev
   zlib1g-dev
   clang libclang-rt-14-dev

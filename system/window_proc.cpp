@@ -3,6 +3,7 @@
 // confinement.
 #include "draw/zuDraw.h"
 #include "platform/user/user.h"
+#include "sound/zuMidi.h"
 #include "system/zuSystem.h"
 
 int HeldKey = 0;
@@ -146,6 +147,13 @@ LRESULT WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       if (FullScreenMode == 1 && MessageBoxOpen == 0) {
         SetCursor(nullptr);
         return TRUE;
+      }
+      break;
+    case MM_MCINOTIFY:
+      if (wParam == MCI_NOTIFY_SUCCESSFUL && MidiOpen == 1) {
+        char mode[32] = {};
+        mciSendStringA("status midi mode", mode, sizeof mode, nullptr);
+        if (mode[0] == 's' && mode[1] == 't') zuMidi::Restart();
       }
       break;
     case WM_CLOSE:

@@ -20,11 +20,7 @@ TEST(SoundOnTheSdlHost, TheDiskDriverWritesTheSoundThatPlayed) {
   // 0.3 s of 441 Hz at half of full scale, 100 samples a period.
   p.WriteFile("A/G/SE/Tone.wav", wave::Pcm16(2, 44100, wave::Sine(13230, 2, 441, 44100, 0.5)));
   const std::string out = p.root + "/played.raw";
-  std::vector<std::string> env = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + out,
-                                  "SDL_VIDEODRIVER=offscreen", "XDG_RUNTIME_DIR=" + p.root,
-                                  "HOME=" + p.root};
-  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"})
-    if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+  std::vector<std::string> env = DiskAudioEnvironment(p.root, out);
   pid_t pid = Spawn({ZU_SOUND_PLAYER, p.exeFolder, "se\\tone.wav"}, env, false);
   ASSERT_NE(pid, 0);
   ASSERT_EQ(WaitFor(pid, 20000), 0);

@@ -81,8 +81,9 @@ TEST_F(Sound, ADisplayBroughtUpAgainLetsTheOldDeviceGo) {
   int s = LoadTone(1);
   zuSound::PlayLoop(s, -1);
   ASSERT_GT(wave::Peak(Listen(100), 2, 0, 0, 2205), 8000);
-  // A second start makes a new device and empties the table; the old
-  // device's looping voice must not play on.
+  // A second start of the display makes a new sound device and empties the
+  // table; the old device's looping voice must not play on.
+  zuDraw::ReleaseScreen();
   ASSERT_EQ(zuDraw::Screen(800, 600, 1), 1);
   EXPECT_EQ(SoundObjectTable[s].loaded, 0);
   EXPECT_EQ(wave::Peak(Listen(100), 2, 0, 0, 2205), 0);

@@ -6,6 +6,7 @@
 #include "platform/host/host.h"
 #include "platform/user/internal.h"
 #include "platform/user/window_registry.h"
+#include "platform/winmm/mci_notify.h"
 #include "platform/winmm/mmsystem.h"
 
 namespace plat {
@@ -109,6 +110,7 @@ void Translate(const host::Event& e) {
 }
 
 void PumpHost() {
+  DeliverMciNotifications();
   if (TakeRaiseRequest()) {
     if (HostWindow()) host::Current().RaiseWindow();
   }

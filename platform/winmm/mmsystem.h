@@ -168,3 +168,20 @@ constexpr DWORD MCIERR_NO_CLOSING_QUOTE = MCIERR_BASE + 38;        // 294
 constexpr DWORD MCIERR_DUPLICATE_FLAGS = MCIERR_BASE + 39;         // 295
 constexpr DWORD MCIERR_INVALID_FILE = MCIERR_BASE + 40;            // 296: not a file the device plays
 constexpr DWORD MCIERR_FILE_READ = MCIERR_BASE + 92;               // 348
+constexpr DWORD MCIERR_SEQ_PORT_INUSE = MCIERR_BASE + 81;          // 337: another device is playing
+constexpr DWORD MCIERR_SEQ_NOMIDIPRESENT = MCIERR_BASE + 87;       // 343: no output to play through
+
+// MCI command strings, sent to the devices this program opened. The answer
+// (a status, the new device's number for open) goes into the return buffer;
+// with notify, MM_MCINOTIFY goes to the callback window when the command
+// has done its work: at once, or for play at the play's end.
+using MCIERROR = DWORD;
+MCIERROR mciSendStringA(LPCSTR command, LPSTR returnString, UINT returnLength, HWND callback);
+
+// MM_MCINOTIFY: wParam one of the flags, lParam the device's number.
+constexpr UINT MM_MCINOTIFY = 0x3B9;
+constexpr WPARAM MCI_NOTIFY_SUCCESSFUL = 0x0001;
+constexpr WPARAM MCI_NOTIFY_SUPERSEDED = 0x0002;
+constexpr WPARAM MCI_NOTIFY_ABORTED = 0x0004;
+constexpr WPARAM MCI_NOTIFY_FAILURE = 0x0008;
+constexpr DWORD MCI_ALL_DEVICE_ID = 0xFFFF;

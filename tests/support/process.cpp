@@ -57,6 +57,14 @@ pid_t Spawn(std::vector<std::string> args, std::vector<std::string> env, bool qu
   return SpawnTo(std::move(args), std::move(env), quiet, "");
 }
 
+std::vector<std::string> DiskAudioEnvironment(const std::string& root, const std::string& out) {
+  std::vector<std::string> env = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + out, "SDL_VIDEODRIVER=offscreen",
+                                  "XDG_RUNTIME_DIR=" + root, "HOME=" + root};
+  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"})
+    if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+  return env;
+}
+
 pid_t StartGame(const std::string& root, const std::vector<std::string>& extra,
                 const std::string& exe) {
   return StartGameLogged(root, "", extra, exe);
