@@ -1,12 +1,14 @@
 // Sound: sounds played on their mixing copies in turn, an echo that wanders
 // between the speakers (each copy's pan and volume shown as meters); a
 // looping sound swept in frequency and pan; a long member of a sound pack
-// streamed through a ring of four seconds, with its loop point.
+// streamed through a ring of four seconds, with its loop point; MIDI music
+// that starts again at its end.
 #include <cmath>
 #include <cstdio>
 
 #include "draw/zuDraw.h"
 #include "showcase/show.h"
+#include "sound/zuMidi.h"
 #include "sound/zuSound.h"
 #include "system/zuSystem.h"
 
@@ -19,6 +21,9 @@ float SweepPhase = 0;
 float FrequencyTrace[256] = {};
 int TraceAt = 0;
 int StreamLoops = 1;
+int MidiLooping = 1;
+int MidiResult = 0;
+float MidiTime = 0;
 
 bool Playing(int sound, int copy) {
   IDirectSoundBuffer* b = SoundObjectTable[sound].copy[copy].buffer;
@@ -164,7 +169,37 @@ void StreamFrame() {
   EndFrame();
 }
 
+void MidiFrame() {
+  bool changed = ArrowStep(&MidiLooping, 0, 1);
+  // Looping again needs a new play; ending the loop lets the piece finish.
+  if (Entered() || Replay() || (changed && MidiLooping == 1)) {
+    MidiResult = static_cast<int>(zuMidi::Play("midi\\chords.mid", MidiLooping));
+    MidiTime = 0;
+  } else if (changed) {
+    zuMidi::CancelLoop();
+  }
+  MidiTime += FrameTime;
+  zuDraw::BlitOpaque(0, 0, DayImage, 0, 0, 800, 600);
+  zuDraw::ShadeRect(20, 84, 780, 570, static_cast<int>(Pixel16(0, 0, 0)));
+  // A ball bounces on the beat (120 beats a minute) while the piece is open.
+  if (MidiOpen == 1) {
+    float beat = MidiTime * 2 - static_cast<float>(static_cast<int>(MidiTime * 2));
+    int y = 380 - static_cast<int>(std::sin(beat * 3.14159f) * 160);
+    zuDraw::BlitKeyed(368, y, SpriteImage, 0, 0, 64, 64);
+  }
+  char text[96];
+  std::snprintf(text, sizeof text, "再生の結果 %d、MidiOpen %d、MidiLoop %d、MidiNotified %d", MidiResult,
+                MidiOpen, MidiLoop, MidiNotified);
+  Label(60, 120, text);
+  std::snprintf(text, sizeof text, "%.1f 秒（曲は4秒：終わるたびに MCI が窓に知らせる）", MidiTime);
+  Label(60, 150, text);
+  Params("%s（←→で切替、Spaceで最初から）",
+         MidiLooping ? "ループ：終わるとまた最初から" : "ループを止めた：終わると閉じる");
+  EndFrame();
+}
+
 void LeaveSoundPages() {
+  zuMidi::Stop();
   const int sounds[] = {BellSound, DrumSound, HumSound, MusicStream};
   for (int sound : sounds)
     if (sound >= 0) zuSound::Stop(sound, -1);

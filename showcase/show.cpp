@@ -40,6 +40,7 @@ const char* const kTitles[kPageCount] = {
     "効果音：コピー・エコー・パンと音量",
     "周波数とパンの掃引",
     "ストリーム再生：サウンドパックからループつきで",
+    "MIDI の曲：MCI でくり返し演奏",
     "ジョイスティック",
     "便利な関数：日付・時刻・ディスク・メモリ・版",
 };
@@ -237,6 +238,7 @@ void GameSceneFrame(int scene) {
     case kPageSound: show::SoundFrame(); break;
     case kPageSweep: show::SweepFrame(); break;
     case kPageStream: show::StreamFrame(); break;
+    case kPageMidi: show::MidiFrame(); break;
     case kPageJoystick: show::JoystickFrame(); break;
     case kPageUtility: show::UtilityFrame(); break;
     default: break;

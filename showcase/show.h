@@ -27,6 +27,7 @@ enum Page {
   kPageSound,
   kPageSweep,
   kPageStream,
+  kPageMidi,
   kPageJoystick,
   kPageUtility,
   kPageCount = kPageUtility
@@ -37,7 +38,7 @@ inline constexpr const char* kPageNames[kPageCount] = {
     "transitions", "wipes",    "overlay",     "blits",   "fills",     "shapes",
     "text",        "decorated-text", "blend", "crossfade", "add-sub", "rotate",
     "raster",      "colour",   "flip-smear-ripple", "light-rays", "tunnel", "filters-rise-blur",
-    "filters-zoom-mosaic-noise", "sounds", "sweeps", "stream", "joystick", "utilities"};
+    "filters-zoom-mosaic-noise", "sounds", "sweeps", "stream", "midi", "joystick", "utilities"};
 
 // The showcase's pictures and sounds, loaded once at start-up.
 extern int DayImage, NightImage, PhotoImage, SpriteImage, TextureImage;
@@ -95,6 +96,7 @@ void FiltersZoomFrame();
 void SoundFrame();
 void SweepFrame();
 void StreamFrame();
+void MidiFrame();
 void JoystickFrame();
 void UtilityFrame();
 

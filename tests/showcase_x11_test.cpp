@@ -1,7 +1,7 @@
 // The showcase, zushow, in an X session of its own: every page is visited
 // with the page keys, read back from the window and compared with the page
 // before and with a blank screen; under SDL's disk audio driver the sound
-// pages are heard and the others are not; the number keys reach a page
+// and MIDI pages are heard and the others are not; the number keys reach a page
 // group; F12 saves a capture; Escape ends it with 0.
 #include <gtest/gtest.h>
 
@@ -119,6 +119,8 @@ TEST_F(ShowInX, EveryPageShowsAPictureOfItsOwnAndOnlyTheSoundPagesAreHeard) {
   std::vector<std::size_t> audioFrom = {FileSize(audio)}, audioTo;
   for (int page = 2; page <= kPageCount; ++page) {
     pages.push_back(Press(XK_Next));
+    // The synthesiser's SoundFont loads with the first piece: time to hear it.
+    if (page == kPageMidi) SleepMs(1500);
     audioTo.push_back(keyDownAudio);
     audioFrom.push_back(keyUpAudio);
   }
@@ -142,6 +144,7 @@ TEST_F(ShowInX, EveryPageShowsAPictureOfItsOwnAndOnlyTheSoundPagesAreHeard) {
   EXPECT_GT(heard(kPageSound), 3000);
   EXPECT_GT(heard(kPageSweep), 3000);
   EXPECT_GT(heard(kPageStream), 3000);
+  EXPECT_GT(heard(kPageMidi), 1000);
   EXPECT_LT(heard(kPageJoystick), 100) << "the sounds go on after their page";
   EXPECT_LT(heard(kPageBlits), 100);
 
