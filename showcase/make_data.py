@@ -241,7 +241,7 @@ def wave_bytes(rate, samples):
 
 def bell(rate):
     n = int(rate * 0.7)
-    return [0.6 * math.exp(-t / rate * 6) * (math.sin(2 * math.pi * 880 * t / rate) +
+    return [0.4 * math.exp(-t / rate * 6) * (math.sin(2 * math.pi * 880 * t / rate) +
                                              0.5 * math.sin(2 * math.pi * 2320 * t / rate) +
                                              0.25 * math.sin(2 * math.pi * 4150 * t / rate)) / 1.75
             for t in range(n)]
@@ -254,14 +254,15 @@ def drum(rate):
     for t in range(n):
         s = t / rate
         body = math.sin(2 * math.pi * (60 + 120 * math.exp(-s * 30)) * s) * math.exp(-s * 12)
-        out.append(0.8 * body + 0.2 * (random.random() * 2 - 1) * math.exp(-s * 40))
+        out.append(0.5 * body + 0.12 * (random.random() * 2 - 1) * math.exp(-s * 40))
     return out
 
 
 def hum(rate):
-    """One second of a chord whose every partial ends its last period at the end: it loops."""
+    """One second of a chord whose every partial ends its last period at the end: it loops.
+    The sounds are quiet enough that a bell, an echo and the chord mix without clipping."""
     n = rate
-    return [0.35 * sum(math.sin(2 * math.pi * f * t / rate) / (k + 1)
+    return [0.25 * sum(math.sin(2 * math.pi * f * t / rate) / (k + 1)
                        for k, f in enumerate((220, 330, 440, 660)))
             for t in range(n)]
 
