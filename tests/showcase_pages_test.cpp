@@ -3,19 +3,15 @@
 // pages leaves no overlay and no shut wipe behind.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "draw/zuDraw.h"
-#include "platform/host/test_host.h"
-#include "platform/settings.h"
 #include "showcase/show.h"
+#include "support/program.h"
 #include "system/zuSystem.h"
 
 namespace {
@@ -35,42 +31,22 @@ const std::vector<Rect> kContent = {{20, 86, 780, 576}};
 class ShowPages : public testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/zu-show-XXXXXX";
-    root = mkdtemp(pattern);
-    std::string exeFolder = root + "/A/G";
-    fs::create_directories(exeFolder);
-    fs::copy(ZU_SHOW_DATA, exeFolder, fs::copy_options::recursive);
-    plat::Settings& s = plat::CurrentSettings();
-    s.moduleFile = exeFolder + "/zushow";
-    s.windowsFolder = root + "/windows";
-    s.runtimeFolder = root + "/run";
-    fs::create_directories(s.windowsFolder);
-    fs::current_path(root);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::current_path("/", ignored);
-    fs::remove_all(root, ignored);
+    fs::copy(ZU_SHOW_DATA, p.exeFolder, fs::copy_options::recursive);
   }
 
   // Runs the program: before each frame `turn` gets its number, then the
   // clock moves 16 ms; Escape after the last.
   int Run(int turns, const std::function<void(int)>& turn) {
-    host.SetScript(
-        [&](int t) {
-          if (t == turns) host.TapKey(VK_ESCAPE);
-          if (t < turns) turn(t);
-          host.AdvanceClock(16);
-        },
-        turns + 20);
-    char commandLine[] = "";
-    return WinMain(reinterpret_cast<HINSTANCE>(0x400000), nullptr, commandLine, SW_SHOWNORMAL);
+    return p.RunFrames(turns, [&](int t) {
+      turn(t);
+      p.host.AdvanceClock(16);
+    });
   }
 
   // A page key held for one frame, as a person's press is.
   void Key(int turn, int at, int vk) {
-    if (turn == at) host.PressKey(vk);
-    if (turn == at + 1) host.ReleaseKey(vk);
+    if (turn == at) p.host.PressKey(vk);
+    if (turn == at + 1) p.host.ReleaseKey(vk);
   }
 
   // The share of a rectangle's pixels that differ between two pictures.
@@ -84,8 +60,7 @@ class ShowPages : public testing::Test {
     return static_cast<double>(changed) / ((r.right - r.left) * (r.bottom - r.top));
   }
 
-  host::TestHost host;
-  std::string root;
+  Program p;
 };
 
 TEST_F(ShowPages, EveryPanelOfTheEffectAndFilterPagesMoves) {
@@ -106,8 +81,8 @@ TEST_F(ShowPages, EveryPanelOfTheEffectAndFilterPagesMoves) {
     std::size_t c = static_cast<std::size_t>(t / kFrames);
     int within = t % kFrames;
     if (within == 0) CurrentScene = cases[c].page;
-    if (within == 11) early[c] = host.Picture();
-    if (within == 81) late[c] = host.Picture();
+    if (within == 11) early[c] = p.host.Picture();
+    if (within == 81) late[c] = p.host.Picture();
   });
   EXPECT_EQ(result, 0);
   for (std::size_t c = 0; c < cases.size(); ++c) {
