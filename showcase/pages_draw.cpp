@@ -63,7 +63,9 @@ void FillsFrame() {
   zuDraw::FillRectWhite(30, 80, 770, 260);
   // Colour bars with the display's own pixel values.
   for (int i = 0; i < 8; ++i) {
-    int r = (i & 4) ? 255 : 40, g = (i & 2) ? 255 : 40, b = (i & 1) ? 255 : 40;
+    // The eight corners of the colour cube, white as grey on the white panel.
+    int full = i == 7 ? 150 : 255;
+    int r = (i & 4) ? full : 40, g = (i & 2) ? full : 40, b = (i & 1) ? full : 40;
     zuDraw::FillRect(40 + i * 90, 90, 120 + i * 90, 250, static_cast<int>(Pixel16(r, g, b)));
   }
   zuDraw::BlitOpaque(40, 280, PhotoImage, 0, 0, 320, 240);
