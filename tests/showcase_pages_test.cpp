@@ -1,6 +1,7 @@
 // The showcase's pages in process on the test host, 16 ms a frame: every
-// panel of the effect and filter pages moves, and leaving the presentation
-// pages leaves no overlay and no shut wipe behind.
+// panel of the effect and filter pages moves, the arrows and Space reach the
+// pages' parameters and actions, and leaving the presentation pages leaves
+// no overlay and no shut wipe behind.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +12,8 @@
 
 #include "draw/zuDraw.h"
 #include "showcase/show.h"
+#include "sound/zuMidi.h"
+#include "sound/zuSound.h"
 #include "support/program.h"
 #include "system/zuSystem.h"
 
@@ -90,6 +93,53 @@ TEST_F(ShowPages, EveryPanelOfTheEffectAndFilterPagesMoves) {
     for (std::size_t r = 0; r < cases[c].regions->size(); ++r)
       EXPECT_GT(Changed(early[c], late[c], (*cases[c].regions)[r]), 0.02)
           << kPageNames[cases[c].page - 1] << ", panel " << r + 1 << " stands still";
+  }
+}
+
+TEST_F(ShowPages, TheArrowsChangeTheMainParameterAndSpaceReplays) {
+  // Each page is entered at frame 0 and left to settle; the key goes down
+  // once no transition, wipe or echo of the entry runs (the entry's wipe
+  // opens by 12 pixels a frame), and what it did is looked at three frames
+  // later.
+  struct Case {
+    const char* what;
+    int page;
+    int vk;
+    int at;
+    bool (*before)();
+    bool (*after)();
+  };
+  const std::vector<Case> cases = {
+      {"the next transition type", kPageTransitions, VK_RIGHT, 40,
+       [] { return TransitionStep == 0 && TransitionType == 1; },
+       [] { return TransitionStep != 0 && TransitionType == 2; }},
+      {"a transition replayed", kPageTransitions, VK_SPACE, 40, [] { return TransitionStep == 0; },
+       [] { return TransitionStep != 0; }},
+      {"the previous wipe kind", kPageWipes, VK_LEFT, 60, [] { return WipeKind == 1 && WipeState == 0; },
+       [] { return WipeKind == 9 && WipeState == 1; }},
+      {"the drum's echo replayed", kPageSound, VK_SPACE, 40,
+       [] { return SoundObjectTable[DrumSound].echoStep == 0; },
+       [] { return SoundObjectTable[DrumSound].echoStep >= 1; }},
+      {"the stream played once", kPageStream, VK_LEFT, 40,
+       [] { return SoundObjectTable[MusicStream].loopPlay == 1; },
+       [] { return SoundObjectTable[MusicStream].loopPlay == 0; }},
+      {"the MIDI loop cancelled", kPageMidi, VK_LEFT, 40, [] { return MidiOpen == 1 && MidiLoop == 1; },
+       [] { return MidiOpen == 1 && MidiLoop == 0; }},
+  };
+  constexpr int kFrames = 70;
+  std::vector<int> before(cases.size(), -1), after(cases.size(), -1);
+  int result = Run(static_cast<int>(cases.size()) * kFrames, [&](int t) {
+    std::size_t c = static_cast<std::size_t>(t / kFrames);
+    int within = t % kFrames;
+    if (within == 0) CurrentScene = cases[c].page;
+    if (within == cases[c].at) before[c] = cases[c].before();
+    Key(t, static_cast<int>(c) * kFrames + cases[c].at, cases[c].vk);
+    if (within == cases[c].at + 3) after[c] = cases[c].after();
+  });
+  EXPECT_EQ(result, 0);
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    EXPECT_EQ(before[c], 1) << cases[c].what << ": not as the page was entered";
+    EXPECT_EQ(after[c], 1) << cases[c].what;
   }
 }
 
