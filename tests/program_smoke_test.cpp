@@ -83,12 +83,8 @@ TEST(RealProgram, AnErrorBoxIsAlsoWrittenToStderrWithThePathThatFailed) {
   WaitUntil([&] { return (got = p.ReadFile("game.err")).size() >= want.size(); }, 20000);
   kill(game, SIGTERM);
   EXPECT_EQ(WaitFor(game, 20000), 0);
-  // The host adds its own line for a box it cannot show; ours come first.
-  EXPECT_NE(got.find(box + "mokumokubako: the file that could not be read: " + p.exeFolder +
-                     "/bmp/block.bmp\n"),
-            std::string::npos)
-      << got;
-  EXPECT_NE(got.find("/bmp/back.bmp\n"), std::string::npos) << got;
+  // Each box once: the host, which cannot show them here, adds no line of its own.
+  EXPECT_EQ(p.ReadFile("game.err"), want);
 }
 
 }  // namespace

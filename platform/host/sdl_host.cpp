@@ -13,6 +13,7 @@
 
 #include "platform/host/box_guard.h"
 #include "platform/host/sdl_keys.h"
+#include "platform/user/message_box.h"
 
 namespace host {
 
@@ -581,9 +582,9 @@ Answer SdlHost::ShowMessageBox(const std::string& text, const std::string& title
   // Ended by a terminate request: closed, not answered.
   if (shown != 0 && TerminateRequested()) return answers[count - 1];
   if (shown != 0) {
-    // No display to show it on: say it where someone may read it, and go on
-    // as a press of Enter would.
-    std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+    // No display to show it on: say it where someone may read it (unless
+    // every box is said there already), and go on as a press of Enter would.
+    if (!plat::BoxesEchoed()) std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
     return answers[0];
   }
   if (hit < 0 || hit >= count) return answers[count - 1];

@@ -36,6 +36,8 @@ namespace plat {
 
 void EchoBoxesToStderr(const std::string& program) { echoProgram = program; }
 
+bool BoxesEchoed() { return !echoProgram.empty(); }
+
 void NoteUnreadableFile(const std::string& hostPath) { unreadableFile = hostPath; }
 
 }  // namespace plat

@@ -9,6 +9,7 @@ namespace plat {
 // on one line after "program: ", with the file a load could not read when
 // there was one. Off until a program asks: a tool has its own way of saying.
 void EchoBoxesToStderr(const std::string& program);
+bool BoxesEchoed();
 
 // The last file a load could not read (empty: the last load found its picture).
 // The next message box names it on stderr, since its own text does not.
