@@ -60,8 +60,7 @@ int main(int argc, char** argv) {
         int within = turn % perPage;
         int page = turn / perPage % kPageCount + 1;
         if (turn == 0) zuDraw::SetWaitVBlank(0);
-        if (within > warmUp)
-          frames[page].push_back(now - last);
+        if (within > warmUp) frames[page].push_back(now - last);
         if (turn == turns) host.TapKey(VK_ESCAPE);
         // The page key is held for a frame, as a person's press is: the
         // overlay page takes its keys from what is held.

@@ -15,8 +15,8 @@ int PenWidth = 3;
 struct Bouncer {
   float x, y, dx, dy;
 };
-Bouncer Bouncers[4] = {{100, 150, 160, 120}, {500, 200, -140, 170}, {300, 400, 190, -110},
-                       {650, 350, -120, -150}};
+Bouncer Bouncers[4] = {
+    {100, 150, 160, 120}, {500, 200, -140, 170}, {300, 400, 190, -110}, {650, 350, -120, -150}};
 
 void MoveBouncers() {
   for (Bouncer& b : Bouncers) {
@@ -121,8 +121,7 @@ void ShapesFrame() {
   // A band that inverts what lies under it, and a few stars set pixel by pixel.
   int bx = static_cast<int>(300 + 250 * std::sin(t));
   zuDraw::InvertRect(bx, 520, bx + 160, 570);
-  for (int i = 0; i < 8; ++i)
-    zuDraw::SetPixel(40 + i * 90, 80 + (i * 37) % 20, RGB(255, 255, 255));
+  for (int i = 0; i < 8; ++i) zuDraw::SetPixel(40 + i * 90, 80 + (i * 37) % 20, RGB(255, 255, 255));
   Params("ペンの太さ %d（←→で変更）  線・四角形・多角形3種・ベジェ曲線・反転・点", PenWidth);
   EndFrame();
 }

@@ -13,7 +13,7 @@ namespace {
 constexpr int kPanelX[4] = {40, 440, 40, 440};
 constexpr int kPanelY[4] = {86, 86, 336, 336};
 
-float Level = 0.5f;  // the main parameter of the blend pages, 0..1
+float Level = 0.5f;      // the main parameter of the blend pages, 0..1
 float RotateSpeed = 45;  // degrees per second
 float RotateAngle = 0;
 int WaveAmplitude = 16;
@@ -85,15 +85,16 @@ void AddSubFrame() {
   Background();
   float s = Swing(2);
   // The sprites glide over the photo's panels: light adds, the mask subtracts.
-  for (int i = 0; i < 4; ++i) zuDraw::BlitOpaque(kPanelX[i], kPanelY[i], PhotoImage, 0, 0, 320, 220);
+  for (int i = 0; i < 4; ++i)
+    zuDraw::BlitOpaque(kPanelX[i], kPanelY[i], PhotoImage, 0, 0, 320, 220);
   int dx = static_cast<int>(s * 240);
   zuDraw::AddBlend(kPanelX[0] + dx, kPanelY[0] + 60, SpriteImage, 0, 0, 128, 64);
   zuDraw::AddBlendAlpha(kPanelX[1] + dx, kPanelY[1] + 60, Level, SpriteImage, 0, 0, 128, 64);
   zuDraw::SubBlend(kPanelX[2] + dx, kPanelY[2] + 60, SpriteImage, 0, 0, 128, 64);
   int level = static_cast<int>(31 * s);
   zuDraw::DrawDarken(kPanelX[3], kPanelY[3], level, PhotoImage, 0, 0, 160, 220);
-  zuDraw::DrawDarkenRGB(kPanelX[3] + 160, kPanelY[3], 31, level, 31 - level, PhotoImage, 160, 0, 320,
-                        220);
+  zuDraw::DrawDarkenRGB(kPanelX[3] + 160, kPanelY[3], 31, level, 31 - level, PhotoImage, 160, 0,
+                        320, 220);
   static const char* const kNames[] = {"AddBlend", "AddBlendAlpha", "SubBlend",
                                        "DrawDarken / DrawDarkenRGB"};
   PanelLabels(kNames);
@@ -114,11 +115,11 @@ void RotateFrame() {
   // The mirrored tilings, plain and zoomed, side by side.
   zuDraw::DrawRotateTile(kPanelX[2], kPanelY[2], kPanelX[2] + w / 2, kPanelY[2] + h, a, PhotoImage,
                          40, 20, 120, 100);
-  zuDraw::DrawRotateZoomTile(kPanelX[2] + w / 2, kPanelY[2], kPanelX[2] + w, kPanelY[2] + h, a, zoom,
-                             PhotoImage, 40, 20, 200, 140);
-  zuDraw::DrawRotateZoomRows(kPanelX[3], kPanelY[3], kPanelX[3] + w, kPanelY[3] + h, a, 0.4f, 0.006f,
-                             0.4f, 0.006f, 1.0f, Swing(2), 1.0f - Swing(2), TextureImage, 0, 0, 128,
-                             128);
+  zuDraw::DrawRotateZoomTile(kPanelX[2] + w / 2, kPanelY[2], kPanelX[2] + w, kPanelY[2] + h, a,
+                             zoom, PhotoImage, 40, 20, 200, 140);
+  zuDraw::DrawRotateZoomRows(kPanelX[3], kPanelY[3], kPanelX[3] + w, kPanelY[3] + h, a, 0.4f,
+                             0.006f, 0.4f, 0.006f, 1.0f, Swing(2), 1.0f - Swing(2), TextureImage, 0,
+                             0, 128, 128);
   static const char* const kNames[] = {"DrawRotate", "DrawRotateZoom",
                                        "DrawRotateTile / DrawRotateZoomTile", "DrawRotateZoomRows"};
   PanelLabels(kNames);
@@ -160,7 +161,8 @@ void ColorFrame() {
   zuDraw::DrawBrightnessRGB(kPanelX[1] + 160, kPanelY[1], 1.0f, f, 1.0f - f * 0.5f, PhotoImage, 160,
                             0, 320, 220);
   zuDraw::DrawGray(kPanelX[2] + Drift(3, 20), kPanelY[2], PhotoImage, 0, 0, 140, 220);
-  zuDraw::DrawSmoothEdge(kPanelX[2] + 176, kPanelY[2] + 20 + Drift(2, 120), SpriteImage, 0, 0, 128, 64);
+  zuDraw::DrawSmoothEdge(kPanelX[2] + 176, kPanelY[2] + 20 + Drift(2, 120), SpriteImage, 0, 0, 128,
+                         64);
   int blur = 1 + static_cast<int>(Swing(3) * (BlurSize - 1) + 0.5f);
   zuDraw::DrawBlur(kPanelX[3], kPanelY[3], blur, PhotoImage, 0, 0, 320, 220);
   static const char* const kNames[] = {"DrawChannels", "DrawBrightness / RGB",
@@ -200,11 +202,13 @@ void RaysFrame() {
   for (int i = 0; i < 4; ++i) {
     int x = 100 + i * 160 + static_cast<int>(std::sin(t + i) * 40);
     int y = 220 + static_cast<int>(std::cos(t * 1.3 + i) * 80);
-    zuDraw::DrawLightRays(x, y, static_cast<std::uint16_t>(RayShift), static_cast<std::uint16_t>(RayShift),
-                          static_cast<std::uint16_t>(RayShift + (i & 1)), directions, 1, SpriteImage,
-                          i * 64, 0, i * 64 + 64, 64);
+    zuDraw::DrawLightRays(x, y, static_cast<std::uint16_t>(RayShift),
+                          static_cast<std::uint16_t>(RayShift),
+                          static_cast<std::uint16_t>(RayShift + (i & 1)), directions, 1,
+                          SpriteImage, i * 64, 0, i * 64 + 64, 64);
   }
-  zuDraw::DrawLightRays(240, 400, static_cast<std::uint16_t>(RayShift + 1), static_cast<std::uint16_t>(RayShift),
+  zuDraw::DrawLightRays(240, 400, static_cast<std::uint16_t>(RayShift + 1),
+                        static_cast<std::uint16_t>(RayShift),
                         static_cast<std::uint16_t>(RayShift + 2), 0x02 | 0x08 | 0x10, 1, PhotoImage,
                         60, 60, 260, 180);
   Params("光の弱まり %d（←→で変更）  8方向", RayShift);
@@ -221,8 +225,8 @@ void TunnelFrame() {
     TunnelMadeMode = TunnelMode;
   }
   zuDraw::ClearScreen();
-  zuDraw::DrawTunnel(80, 90, static_cast<int>(PageTime * 40) % 256, static_cast<int>(PageTime * 120) % 256,
-                     TextureImage);
+  zuDraw::DrawTunnel(80, 90, static_cast<int>(PageTime * 40) % 256,
+                     static_cast<int>(PageTime * 120) % 256, TextureImage);
   static const char* const kShapeNames[] = {"円い管", "四角い通路", "円すい", "床"};
   Params("形 %s（←→で変更）", kShapeNames[TunnelMode]);
   EndFrame();

@@ -69,7 +69,8 @@ void FiltersRiseFrame() {
   Restore(3);
   float t = PageTime * 2;
   zuDraw::BlitKeyed(kPanelX[3] + 128 + static_cast<int>(std::cos(t) * 110),
-                    kPanelY[3] + 78 + static_cast<int>(std::sin(t * 1.5) * 70), SpriteImage, 0, 0, 64, 64);
+                    kPanelY[3] + 78 + static_cast<int>(std::sin(t * 1.5) * 70), SpriteImage, 0, 0,
+                    64, 64);
   zuDraw::FilterBlurFade(0, 1, 1, kPanelX[3], kPanelY[3], kW, kH);
   Keep(3);
   static const char* const kNames[] = {"FilterRise", "FilterRiseFade（赤を消す）", "FilterBlur",

@@ -39,7 +39,8 @@ void Bar(int x, int y, int value, int lo, int hi, unsigned colour) {
   zuDraw::FillRect(x, y, x + 200, y + 14, static_cast<int>(show::Pixel16(40, 40, 60)));
   int zero = x + (0 - lo) * 200 / (hi - lo);
   int at = x + (value - lo) * 200 / (hi - lo);
-  zuDraw::FillRect(zero < at ? zero : at, y, zero < at ? at : zero, y + 14, static_cast<int>(colour));
+  zuDraw::FillRect(zero < at ? zero : at, y, zero < at ? at : zero, y + 14,
+                   static_cast<int>(colour));
 }
 
 void Text(int x, int y, const char* format, int a, int b) {
@@ -77,7 +78,8 @@ void JoystickFrame() {
       zuSystem::GetKey(kKeys[i], &StandInButtons[i]);
       states[i] = StandInButtons[i];
       float& r = StandInButtonRamps[i];
-      r = Down(kKeys[i]) ? (r + kButtonRate * FrameTime >= 100 ? 100 : r + kButtonRate * FrameTime) : 0;
+      r = Down(kKeys[i]) ? (r + kButtonRate * FrameTime >= 100 ? 100 : r + kButtonRate * FrameTime)
+                         : 0;
       ramps[i] = static_cast<int>(r);
     }
     StandInAxisRamps[0] = Ramp(StandInAxisRamps[0], dx);
@@ -97,7 +99,8 @@ void JoystickFrame() {
     int col = (digit - 1) % 3, row = 2 - (digit - 1) / 3;
     int left = 320 + col * 54, top = 110 + row * 54;
     zuDraw::FillRectangle(left, top, left + 50, top + 50,
-                          digit == keypad ? RGB(255, 170, 60) : RGB(50, 50, 80), RGB(200, 200, 220), 1);
+                          digit == keypad ? RGB(255, 170, 60) : RGB(50, 50, 80), RGB(200, 200, 220),
+                          1);
     char text[4] = {static_cast<char>('0' + digit), 0};
     Label(left + 20, top + 16, text);
   }
@@ -116,7 +119,8 @@ void JoystickFrame() {
   Bar(520, 170, ry, -100, 100, Pixel16(120, 200, 255));
   Text(520, 196, "X %+d  Y %+d", rx, ry);
   Params("%s  中心 (%d, %d)",
-         standIn ? "ジョイスティックなし：矢印キーと Z X C V で代用" : "ジョイスティック 1", cx, cy);
+         standIn ? "ジョイスティックなし：矢印キーと Z X C V で代用" : "ジョイスティック 1", cx,
+         cy);
   EndFrame();
 }
 
@@ -141,7 +145,8 @@ void UtilityFrame() {
   std::snprintf(lines[4], sizeof lines[4], "版：%d", zuSystem::GetOSVersion());
   std::snprintf(lines[5], sizeof lines[5], "ウィンドウ表示：%s  色の深さ：%d ビット",
                 zuSystem::IsWindowed() ? "はい" : "いいえ", zuSystem::GetDisplayDepth());
-  std::snprintf(lines[6], sizeof lines[6], "このページを開いた回数（数値ファイル zushow.num）：%d", Visits);
+  std::snprintf(lines[6], sizeof lines[6], "このページを開いた回数（数値ファイル zushow.num）：%d",
+                Visits);
   std::snprintf(lines[7], sizeof lines[7], "F12 で画面を capture001.bmp などに保存します");
   zuFont::BeginText(1, 26, 0, 0, 0, 0);
   zuFont::SetTextColors(RGB(255, 255, 255), 0, 1);

@@ -27,8 +27,8 @@ void DrawPicture(int image) {
   zuDraw::BlitOpaque(0, 0, image, 0, 0, 800, 600);
   // A sprite goes round, so the picture is seen to be live under a transition.
   float t = show::PageTime * 2;
-  zuDraw::BlitKeyed(368 + static_cast<int>(std::cos(t) * 200), 300 + static_cast<int>(std::sin(t) * 120),
-                    SpriteImage, 64, 0, 128, 64);
+  zuDraw::BlitKeyed(368 + static_cast<int>(std::cos(t) * 200),
+                    300 + static_cast<int>(std::sin(t) * 120), SpriteImage, 64, 0, 128, 64);
 }
 
 void StartTransition() {
@@ -112,8 +112,8 @@ void OverlayFrame() {
     if (OverlayScroll > 1200 || OverlayScroll < 0) OverlayDrift = -OverlayDrift;
   }
   zuDraw::BlitOpaque(0, 0, DayImage, 0, 0, 800, 600);
-  Params("スクロール %d / %d（↑↓←→でスクロール、Spaceで表示・非表示）", static_cast<int>(OverlayScroll),
-         OverlayPageLength - 600);
+  Params("スクロール %d / %d（↑↓←→でスクロール、Spaceで表示・非表示）",
+         static_cast<int>(OverlayScroll), OverlayPageLength - 600);
   EndFrame();
 }
 

@@ -46,13 +46,16 @@ void Meters(int sound, int x, int y, const char* name) {
     std::snprintf(text, sizeof text, "コピー%d", i);
     show::Label(x, row, text);
     // Pan: -10000..10000 hundredths of a decibel.
-    zuDraw::FillRect(x + 80, row + 8, x + 280, row + 10, static_cast<int>(show::Pixel16(120, 120, 140)));
+    zuDraw::FillRect(x + 80, row + 8, x + 280, row + 10,
+                     static_cast<int>(show::Pixel16(120, 120, 140)));
     int px = x + 180 + s.copy[i].pan * 3 / 100;
-    zuDraw::FillRect(px - 3, row + 2, px + 3, row + 16, static_cast<int>(show::Pixel16(255, 220, 80)));
+    zuDraw::FillRect(px - 3, row + 2, px + 3, row + 16,
+                     static_cast<int>(show::Pixel16(255, 220, 80)));
     // Volume: 0 dB fills the bar, -40 dB leaves it empty.
     int width = 160 + s.copy[i].volume * 4 / 100;
     if (width < 0) width = 0;
-    zuDraw::FillRect(x + 300, row + 2, x + 460, row + 16, static_cast<int>(show::Pixel16(40, 40, 60)));
+    zuDraw::FillRect(x + 300, row + 2, x + 460, row + 16,
+                     static_cast<int>(show::Pixel16(40, 40, 60)));
     zuDraw::FillRect(x + 300, row + 2, x + 300 + width, row + 16,
                      static_cast<int>(Playing(sound, i) ? show::Pixel16(90, 230, 120)
                                                         : show::Pixel16(60, 110, 80)));
@@ -156,16 +159,20 @@ void StreamFrame() {
     Label(60, 120, "music.pak を読み込めません");
   } else {
     const StreamState& st = SoundObjectTable[MusicStream].stream;
-    ByteBar(140, st.dataSize, "パックの中の曲：読んだところ（黄）とループの始まり（水色）", st.bytesRead % st.dataSize,
-            Pixel16(255, 220, 80), st.loopStart - st.dataStart, Pixel16(120, 220, 255));
-    ByteBar(240, st.ringSize, "4秒のリング：再生位置（緑）と次に書くところ（赤）", zuSound::GetPosition(MusicStream),
-            Pixel16(90, 230, 120), st.writePos, Pixel16(255, 90, 90));
+    ByteBar(140, st.dataSize, "パックの中の曲：読んだところ（黄）とループの始まり（水色）",
+            st.dataSize ? st.bytesRead % st.dataSize : 0, Pixel16(255, 220, 80), st.loopStart - st.dataStart,
+            Pixel16(120, 220, 255));
+    ByteBar(240, st.ringSize, "4秒のリング：再生位置（緑）と次に書くところ（赤）",
+            zuSound::GetPosition(MusicStream), Pixel16(90, 230, 120), st.writePos,
+            Pixel16(255, 90, 90));
     char text[96];
     std::snprintf(text, sizeof text, "曲 %lu バイト、2秒ずつ %lu バイトを読む",
-                  static_cast<unsigned long>(st.dataSize), static_cast<unsigned long>(st.chunkSize));
+                  static_cast<unsigned long>(st.dataSize),
+                  static_cast<unsigned long>(st.chunkSize));
     Label(60, 300, text);
   }
-  Params("%s（←→で切替、Spaceで最初から）", StreamLoops ? "ループ再生：終わるとループの始まりへ" : "一度だけ再生");
+  Params("%s（←→で切替、Spaceで最初から）",
+         StreamLoops ? "ループ再生：終わるとループの始まりへ" : "一度だけ再生");
   EndFrame();
 }
 
@@ -188,8 +195,8 @@ void MidiFrame() {
     zuDraw::BlitKeyed(368, y, SpriteImage, 0, 0, 64, 64);
   }
   char text[96];
-  std::snprintf(text, sizeof text, "再生の結果 %d、MidiOpen %d、MidiLoop %d、MidiNotified %d", MidiResult,
-                MidiOpen, MidiLoop, MidiNotified);
+  std::snprintf(text, sizeof text, "再生の結果 %d、MidiOpen %d、MidiLoop %d、MidiNotified %d",
+                MidiResult, MidiOpen, MidiLoop, MidiNotified);
   Label(60, 120, text);
   std::snprintf(text, sizeof text, "%.1f 秒（曲は4秒：終わるたびに MCI が窓に知らせる）", MidiTime);
   Label(60, 150, text);

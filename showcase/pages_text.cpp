@@ -15,11 +15,12 @@ const char kBoxText[] =
     "and the box grows as tall as its text needs.";
 
 int LineSpacing = 4;
-int Composed = 0;        // the object that keeps the page's still texts
+int Composed = 0;  // the object that keeps the page's still texts
 int ComposedSpacing = -1;
 
 const char kDecorated[] =
-    "飾り文字は一字ずつ並べられ、右端を越えると折り返します。句読点「、。」は行末にぶら下がります。";
+    "飾り文字は一字ずつ並べられ、右端を越えると折り返します。句読点「、。」は行末にぶら下がります"
+    "。";
 const char kTypewriter[] =
     "タイプライターのように、一字ずつ現れる文字。Spaceでもう一度、←→で行間を変えられます。"
     "準備した文字は毎フレーム RevealText で描かれます。";
@@ -122,7 +123,8 @@ void PlainTextFrame() {
   zuDraw::FillRectangle(26, 256 + height + 6, 374, 256 + height + 9, RGB(250, 200, 120),
                         RGB(250, 200, 120), 1);
   static const char* const kAlignments[] = {"左寄せ", "中央", "右寄せ"};
-  Params("角度 %d 度（←→で変更）  枠内の文字：%s、高さ %d", TextAngle, kAlignments[alignment], height);
+  Params("角度 %d 度（←→で変更）  枠内の文字：%s、高さ %d", TextAngle, kAlignments[alignment],
+         height);
   EndFrame();
 }
 

@@ -30,8 +30,8 @@ void Chunk(std::string& png, const char* type, const std::string& data) {
   std::string body = std::string(type, 4) + data;
   Put32(png, static_cast<unsigned>(data.size()));
   png += body;
-  Put32(png, static_cast<unsigned>(
-                 crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+  Put32(png, static_cast<unsigned>(crc32(0, reinterpret_cast<const Bytef*>(body.data()),
+                                         static_cast<uInt>(body.size()))));
 }
 
 int Paeth(int a, int b, int c) {
@@ -61,7 +61,8 @@ bool WritePng(const std::string& path, const std::vector<std::uint32_t>& pixels)
   uLongf size = compressBound(static_cast<uLong>(raw.size()));
   std::string packed(size, '\0');
   if (compress2(reinterpret_cast<Bytef*>(packed.data()), &size,
-                reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()), 9) != Z_OK)
+                reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()),
+                9) != Z_OK)
     return false;
   packed.resize(size);
   std::string header, png = "\x89PNG\r\n\x1a\n";
@@ -93,8 +94,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string root = "/tmp/zushow-pictures-" + std::to_string(getpid());
-  std::vector<std::string> env = {"DISPLAY=" + x.name, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                                  "XDG_RUNTIME_DIR=" + root, "HOME=" + root};
+  std::vector<std::string> env = {"DISPLAY=" + x.name, "SDL_VIDEODRIVER=x11",
+                                  "SDL_AUDIODRIVER=dummy", "XDG_RUNTIME_DIR=" + root,
+                                  "HOME=" + root};
   std::system(("mkdir -p " + root).c_str());
   pid_t pid = Spawn({exe}, env, true);
   Window w = pid ? x.Find(caption) : 0;

@@ -46,9 +46,8 @@ const char* const kTitles[kPageCount] = {
 };
 
 // The first page of each number key's group (1 to 9).
-const int kGroupStart[9] = {kPageTransitions, kPageBlits,   kPagePlainText,
-                            kPageBlend,       kPageRaster,  kPageTunnel,
-                            kPageSound,       kPageJoystick, kPageUtility};
+const int kGroupStart[9] = {kPageTransitions, kPageBlits, kPagePlainText, kPageBlend,  kPageRaster,
+                            kPageTunnel,      kPageSound, kPageJoystick,  kPageUtility};
 
 char ParamsText[256] = "";
 bool PlainCaptionThisFrame = false;
@@ -85,7 +84,8 @@ void DrawCaption(const char* title, const char* params) {
 void DrawHelp() {
   char line[160];
   std::snprintf(line, sizeof line,
-                " %d / %d   PageUp・PageDown・1〜9: ページ   ←→: 値   Space: 再生   F12: 画面保存   Esc: 終了 ",
+                " %d / %d   PageUp・PageDown・1〜9: ページ   ←→: 値   Space: 再生   F12: 画面保存  "
+                " Esc: 終了 ",
                 CurrentScene, static_cast<int>(kPageCount));
   zuFont::PutDebugText(0, 586, line);
   if (CaptureNoteTime > 0) {

@@ -35,10 +35,10 @@ enum Page {
 
 // A short name of each page, for the files of its pictures.
 inline constexpr const char* kPageNames[kPageCount] = {
-    "transitions", "wipes",    "overlay",     "blits",   "fills",     "shapes",
-    "text",        "decorated-text", "blend", "crossfade", "add-sub", "rotate",
-    "raster",      "colour",   "flip-smear-ripple", "light-rays", "tunnel", "filters-rise-blur",
-    "filters-zoom-mosaic-noise", "sounds", "sweeps", "stream", "midi", "joystick", "utilities"};
+    "transitions", "wipes", "overlay", "blits", "fills", "shapes", "text", "decorated-text",
+    "blend", "crossfade", "add-sub", "rotate", "raster", "colour", "flip-smear-ripple",
+    "light-rays", "tunnel", "filters-rise-blur", "filters-zoom-mosaic-noise", "sounds", "sweeps",
+    "stream", "midi", "joystick", "utilities"};
 
 // The showcase's pictures and sounds, loaded once at start-up.
 extern int DayImage, NightImage, PhotoImage, SpriteImage, TextureImage;

@@ -33,9 +33,7 @@ const std::vector<Rect> kContent = {{20, 86, 780, 576}};
 
 class ShowPages : public testing::Test {
  protected:
-  void SetUp() override {
-    fs::copy(ZU_SHOW_DATA, p.exeFolder, fs::copy_options::recursive);
-  }
+  void SetUp() override { fs::copy(ZU_SHOW_DATA, p.exeFolder, fs::copy_options::recursive); }
 
   // Runs the program: before each frame `turn` gets its number, then the
   // clock moves 16 ms; Escape after the last.
@@ -72,9 +70,9 @@ TEST_F(ShowPages, EveryPanelOfTheEffectAndFilterPagesMoves) {
     const std::vector<Rect>* regions;
   };
   const std::vector<Case> cases = {
-      {kPageBlend, &kPanels},       {kPageCrossFade, &kPanels},   {kPageAddSub, &kPanels},
-      {kPageRotate, &kPanels},      {kPageRaster, &kContent},     {kPageColor, &kPanels},
-      {kPageFlip, &kPanels},        {kPageRays, &kContent},       {kPageTunnel, &kContent},
+      {kPageBlend, &kPanels},       {kPageCrossFade, &kPanels},  {kPageAddSub, &kPanels},
+      {kPageRotate, &kPanels},      {kPageRaster, &kContent},    {kPageColor, &kPanels},
+      {kPageFlip, &kPanels},        {kPageRays, &kContent},      {kPageTunnel, &kContent},
       {kPageFiltersRise, &kPanels}, {kPageFiltersZoom, &kPanels}};
   // Each page is shown for 90 frames; its pictures after 10 and after 80
   // frames (1.1 s apart: some panels change once a second) are compared.
@@ -115,7 +113,8 @@ TEST_F(ShowPages, TheArrowsChangeTheMainParameterAndSpaceReplays) {
        [] { return TransitionStep != 0 && TransitionType == 2; }},
       {"a transition replayed", kPageTransitions, VK_SPACE, 40, [] { return TransitionStep == 0; },
        [] { return TransitionStep != 0; }},
-      {"the previous wipe kind", kPageWipes, VK_LEFT, 60, [] { return WipeKind == 1 && WipeState == 0; },
+      {"the previous wipe kind", kPageWipes, VK_LEFT, 60,
+       [] { return WipeKind == 1 && WipeState == 0; },
        [] { return WipeKind == 9 && WipeState == 1; }},
       {"the drum's echo replayed", kPageSound, VK_SPACE, 40,
        [] { return SoundObjectTable[DrumSound].echoStep == 0; },
@@ -123,7 +122,8 @@ TEST_F(ShowPages, TheArrowsChangeTheMainParameterAndSpaceReplays) {
       {"the stream played once", kPageStream, VK_LEFT, 40,
        [] { return SoundObjectTable[MusicStream].loopPlay == 1; },
        [] { return SoundObjectTable[MusicStream].loopPlay == 0; }},
-      {"the MIDI loop cancelled", kPageMidi, VK_LEFT, 40, [] { return MidiOpen == 1 && MidiLoop == 1; },
+      {"the MIDI loop cancelled", kPageMidi, VK_LEFT, 40,
+       [] { return MidiOpen == 1 && MidiLoop == 1; },
        [] { return MidiOpen == 1 && MidiLoop == 0; }},
   };
   constexpr int kFrames = 70;

@@ -74,16 +74,20 @@ std::size_t FileSize(const std::string& file) {
 class ShowInX : public testing::Test {
  protected:
   void SetUp() override {
-    if (!x.display) GTEST_SKIP() << "no Xvfb to run an X session (scripts/bootstrap.sh installs it)";
+    if (!x.display)
+      GTEST_SKIP() << "no Xvfb to run an X session (scripts/bootstrap.sh installs it)";
     fs::create_directories(p.root + "/xdg");
     // The program with its data, in a folder of the test's own: the page
     // that counts its visits writes beside it.
     fs::copy_file(ZU_SHOW_EXE, p.exeFolder + "/zushow");
     fs::copy(ZU_SHOW_DATA, p.exeFolder, fs::copy_options::recursive);
     audio = p.root + "/audio.raw";
-    std::vector<std::string> env = {"DISPLAY=" + x.name,        "SDL_VIDEODRIVER=x11",
-                                    "SDL_AUDIODRIVER=disk",     "SDL_DISKAUDIOFILE=" + audio,
-                                    "XDG_RUNTIME_DIR=" + p.root + "/xdg", "HOME=" + p.root};
+    std::vector<std::string> env = {"DISPLAY=" + x.name,
+                                    "SDL_VIDEODRIVER=x11",
+                                    "SDL_AUDIODRIVER=disk",
+                                    "SDL_DISKAUDIOFILE=" + audio,
+                                    "XDG_RUNTIME_DIR=" + p.root + "/xdg",
+                                    "HOME=" + p.root};
     for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"})
       if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
     pid = Spawn({p.exeFolder + "/zushow"}, env, true);

@@ -38,7 +38,8 @@ void HelloScene() {
   if (KeySpace == 1) zuSound::Play(BeepSound, -1);
 
   zuDraw::BlitOpaque(0, 0, BackImage, 0, 0, 800, 600);
-  zuDraw::BlitKeyed(static_cast<int>(SpriteX), static_cast<int>(SpriteY), SpriteImage, 0, 0, 48, 48);
+  zuDraw::BlitKeyed(static_cast<int>(SpriteX), static_cast<int>(SpriteY), SpriteImage, 0, 0, 48,
+                    48);
   zuFont::PrintDebug(10, 580, "矢印キーで動かす　Spaceで音　Escで終了  x=%d y=%d",
                      static_cast<int>(SpriteX), static_cast<int>(SpriteY));
   zuFont::ShowFps();
