@@ -160,8 +160,8 @@ void StreamFrame() {
   } else {
     const StreamState& st = SoundObjectTable[MusicStream].stream;
     ByteBar(140, st.dataSize, "パックの中の曲：読んだところ（黄）とループの始まり（水色）",
-            st.dataSize ? st.bytesRead % st.dataSize : 0, Pixel16(255, 220, 80), st.loopStart - st.dataStart,
-            Pixel16(120, 220, 255));
+            st.dataSize ? st.bytesRead % st.dataSize : 0, Pixel16(255, 220, 80),
+            st.loopStart - st.dataStart, Pixel16(120, 220, 255));
     ByteBar(240, st.ringSize, "4秒のリング：再生位置（緑）と次に書くところ（赤）",
             zuSound::GetPosition(MusicStream), Pixel16(90, 230, 120), st.writePos,
             Pixel16(255, 90, 90));
