@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "platform/settings.h"
 #include "support/process.h"
@@ -56,15 +57,19 @@ TEST(RealProgram, ASecondCopyBringsTheFirstForwardAndExitsAtOnce) {
             "mokumokubako: another copy is already running; its window was brought to the front\n");
 }
 
-TEST(RealProgram, WithoutADisplayItSaysSoAndEndsUnlessOneWasAskedFor) {
+TEST(RealProgram, WithoutADisplayItSaysSoUnderItsOwnNameAndEndsUnlessOneWasAskedFor) {
   Program p;
-  // No DISPLAY, no WAYLAND_DISPLAY and no SDL_VIDEODRIVER.
-  pid_t game = StartGameLogged(p.root, p.root + "/game.err", {});
-  ASSERT_GT(game, 0);
-  EXPECT_EQ(WaitFor(game, 20000), 1);
-  EXPECT_EQ(p.ReadFile("game.err"),
-            "mokumokubako: no display to show the game on (no X or Wayland server); "
-            "SDL_VIDEODRIVER=offscreen runs it without one\n");
+  // Every program on the framework shares the entry; each speaks as itself.
+  for (const auto& [exe, name] : {std::pair<std::string, std::string>{ZU_GAME_EXE, "mokumokubako"},
+                                  {ZU_SHOW_EXE, "zushow"}}) {
+    // No DISPLAY, no WAYLAND_DISPLAY and no SDL_VIDEODRIVER.
+    pid_t game = StartGameLogged(p.root, p.root + "/" + name + ".err", {}, exe);
+    ASSERT_GT(game, 0);
+    EXPECT_EQ(WaitFor(game, 20000), 1);
+    EXPECT_EQ(p.ReadFile(name + ".err"),
+              name + ": no display to show the game on (no X or Wayland server); "
+                     "SDL_VIDEODRIVER=offscreen runs it without one\n");
+  }
 }
 
 TEST(RealProgram, AnErrorBoxIsAlsoWrittenToStderrWithThePathThatFailed) {

@@ -24,18 +24,28 @@ std::string ExecutablePath(const char* argv0) {
   if (n > 0) return std::string(buffer, static_cast<std::size_t>(n));
   char resolved[PATH_MAX];
   if (argv0 && realpath(argv0, resolved)) return resolved;
-  return argv0 ? argv0 : "mokumokubako";
+  return argv0 ? argv0 : "game";
+}
+
+// Messages on stderr begin with the program's own name: the game, the
+// showcase and every game on the framework share this entry.
+std::string ProgramName(const std::string& path) {
+  std::string::size_type slash = path.rfind('/');
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return name.empty() ? "game" : name;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  plat::UseDefaultSettings(ExecutablePath(argc > 0 ? argv[0] : nullptr));
+  const std::string exe = ExecutablePath(argc > 0 ? argv[0] : nullptr);
+  const std::string name = ProgramName(exe);
+  plat::UseDefaultSettings(exe);
   // The system's text is code page 932, the host's UTF-8.
   std::string commandLine = plat::CommandLineOf(argc, argv);
   host::SdlHost sdl;
   if (!sdl.Ready()) {
-    std::fprintf(stderr, "mokumokubako: cannot start the display: %s\n", sdl.Error().c_str());
+    std::fprintf(stderr, "%s: cannot start the display: %s\n", name.c_str(), sdl.Error().c_str());
     return 1;
   }
   // Without a display SDL falls back to drawing nowhere; only a run that asked
@@ -43,20 +53,21 @@ int main(int argc, char** argv) {
   const char* driver = SDL_GetCurrentVideoDriver();
   bool offscreen = driver && SDL_strcasecmp(driver, "offscreen") == 0;
   if (offscreen && !std::getenv("SDL_VIDEODRIVER")) {
-    std::fputs("mokumokubako: no display to show the game on (no X or Wayland server); "
-               "SDL_VIDEODRIVER=offscreen runs it without one\n",
-               stderr);
+    std::fprintf(stderr,
+                 "%s: no display to show the game on (no X or Wayland server); "
+                 "SDL_VIDEODRIVER=offscreen runs it without one\n",
+                 name.c_str());
     return 1;
   }
   // Whoever started the game from a terminal reads its boxes there too.
-  plat::EchoBoxesToStderr("mokumokubako");
+  plat::EchoBoxesToStderr(name);
   host::SetCurrent(&sdl);
   int result = WinMain(reinterpret_cast<HINSTANCE>(0x400000), nullptr, commandLine.data(),
                        SW_SHOWNORMAL);
   if (!MainWindow && GetLastError() == ERROR_ALREADY_EXISTS)
-    std::fputs("mokumokubako: another copy is already running; its window was brought to the "
-               "front\n",
-               stderr);
+    std::fprintf(stderr,
+                 "%s: another copy is already running; its window was brought to the front\n",
+                 name.c_str());
   host::SetCurrent(nullptr);
   return result;
 }
