@@ -52,14 +52,7 @@ TEST(HelloInX, TheSpriteMovesWithTheArrowsSpacePlaysTheSoundAndEscapeEnds) {
   fs::copy_file(ZU_HELLO_EXE, p.exeFolder + "/hello");
   fs::copy(ZU_HELLO_DATA, p.exeFolder, fs::copy_options::recursive);
   std::string audio = p.root + "/audio.raw";
-  std::vector<std::string> env = {"DISPLAY=" + x.name,
-                                  "SDL_VIDEODRIVER=x11",
-                                  "SDL_AUDIODRIVER=disk",
-                                  "SDL_DISKAUDIOFILE=" + audio,
-                                  "XDG_RUNTIME_DIR=" + p.root + "/xdg",
-                                  "HOME=" + p.root};
-  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"})
-    if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+  std::vector<std::string> env = X11Environment(x.name, p.root, audio);
   pid_t pid = Spawn({p.exeFolder + "/hello"}, env, true);
   ASSERT_GT(pid, 0);
   Window w = x.Find(U8(u8"hello（はじめてのゲーム）"));

@@ -82,14 +82,7 @@ class ShowInX : public testing::Test {
     fs::copy_file(ZU_SHOW_EXE, p.exeFolder + "/zushow");
     fs::copy(ZU_SHOW_DATA, p.exeFolder, fs::copy_options::recursive);
     audio = p.root + "/audio.raw";
-    std::vector<std::string> env = {"DISPLAY=" + x.name,
-                                    "SDL_VIDEODRIVER=x11",
-                                    "SDL_AUDIODRIVER=disk",
-                                    "SDL_DISKAUDIOFILE=" + audio,
-                                    "XDG_RUNTIME_DIR=" + p.root + "/xdg",
-                                    "HOME=" + p.root};
-    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"})
-      if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+    std::vector<std::string> env = X11Environment(x.name, p.root, audio);
     pid = Spawn({p.exeFolder + "/zushow"}, env, true);
     ASSERT_GT(pid, 0);
     w = x.Find(kCaption);

@@ -57,11 +57,25 @@ pid_t Spawn(std::vector<std::string> args, std::vector<std::string> env, bool qu
   return SpawnTo(std::move(args), std::move(env), quiet, "");
 }
 
-std::vector<std::string> DiskAudioEnvironment(const std::string& root, const std::string& out) {
-  std::vector<std::string> env = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + out, "SDL_VIDEODRIVER=offscreen",
-                                  "XDG_RUNTIME_DIR=" + root, "HOME=" + root};
+void AddSanitizerOptions(std::vector<std::string>& env) {
   for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"})
     if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+}
+
+std::vector<std::string> DiskAudioEnvironment(const std::string& root, const std::string& out) {
+  std::vector<std::string> env = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + out,
+                                  "SDL_VIDEODRIVER=offscreen", "XDG_RUNTIME_DIR=" + root,
+                                  "HOME=" + root};
+  AddSanitizerOptions(env);
+  return env;
+}
+
+std::vector<std::string> X11Environment(const std::string& display, const std::string& root,
+                                        const std::string& out) {
+  std::vector<std::string> env = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11",
+                                  "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + out,
+                                  "XDG_RUNTIME_DIR=" + root + "/xdg", "HOME=" + root};
+  AddSanitizerOptions(env);
   return env;
 }
 
@@ -75,9 +89,7 @@ pid_t StartGameLogged(const std::string& root, const std::string& stderrFile,
   std::vector<std::string> env = {"SDL_AUDIODRIVER=dummy", "XDG_RUNTIME_DIR=" + root + "/xdg",
                                   "XDG_CONFIG_HOME=" + root + "/config", "HOME=" + root};
   env.insert(env.end(), extra.begin(), extra.end());
-  // A sanitizer build's settings reach the game too.
-  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
-    if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+  AddSanitizerOptions(env);
   return SpawnTo({exe}, env, false, stderrFile);
 }
 

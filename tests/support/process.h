@@ -20,10 +20,18 @@ bool WaitUntil(const std::function<bool()>& done, int limitMs, int stepMs = 20);
 // that environment; `quiet` sends its output to /dev/null. 0 if it cannot.
 pid_t Spawn(std::vector<std::string> args, std::vector<std::string> env, bool quiet);
 
+// A sanitizer build's settings, added to a child's environment so that they
+// reach the program under test too.
+void AddSanitizerOptions(std::vector<std::string>& env);
+
 // The environment of a program on the SDL2 host that plays through SDL's disk
 // audio driver into `out`, offscreen, with its folders below root and the
 // sanitizers' options of this run.
 std::vector<std::string> DiskAudioEnvironment(const std::string& root, const std::string& out);
+
+// The same in the X session `display`, with its runtime folder root/xdg.
+std::vector<std::string> X11Environment(const std::string& display, const std::string& root,
+                                        const std::string& out);
 
 // Starts the game (or `exe`) with the environment of a machine without sound,
 // whose runtime and configuration folders are below root; `env` adds to it
