@@ -8,6 +8,7 @@
 #include "draw/graphics_pack_format.h"
 #include "draw/zuDraw.h"
 #include "platform/kernel/cp932.h"
+#include "system/folder_files.h"
 #include "system/zuSystem.h"
 
 char PackFilePath[256] = {};
@@ -21,8 +22,6 @@ const char kCannotUnpack[] = "サーフェース間で展開できません";
 constexpr int kBltAttempts = 10;
 
 int LoadKey() { return CornerColorKeyMode ? -1 : static_cast<int>(DefaultColorKey); }
-
-std::string BesideExe(const char* name) { return std::string(zuSystem::GetExeFolder(0)) + name; }
 
 // Opens the selected pack at the first pixel of the member called name (upper
 // case); null after a reported failure. A member whose pixels run past the end
@@ -171,18 +170,11 @@ int SwapPack(const char* name, int index, int placement) {
 int Convert(const char* packName, const char* folder, int deleteFirst) {
   if (zuSystem::GetDisplayDepth() <= 16)
     return zuSystem::ReportError("zuDraw::Convert", "画面をフルカラーにして下さい");
-  if (deleteFirst != 0) DeleteFileA(BesideExe(packName).c_str());
-  std::string pattern = BesideExe(folder) + (folder[0] ? "\\*.BMP" : "*.BMP");
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA(pattern.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return 1;
-  do {
-    std::string memberPath = folder[0] ? std::string(folder) + "\\" + found.cFileName : found.cFileName;
-    CharUpperBuffA(memberPath.data(), static_cast<DWORD>(memberPath.size()));
-    if (ConvertProgress) ConvertProgress(memberPath.c_str());
-    AppendPackMember(packName, memberPath.c_str());
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
+  if (deleteFirst != 0) DeleteFileA(zuSystem::BesideExe(packName).c_str());
+  zuSystem::ForEachFileBesideExe(folder, "*.BMP", [&](const char* memberPath) {
+    if (ConvertProgress) ConvertProgress(memberPath);
+    AppendPackMember(packName, memberPath);
+  });
   return 1;
 }
 
@@ -196,7 +188,7 @@ void AppendPackMember(const char* packName, const char* memberPath) {
     ReleaseObject(index);
     return;
   }
-  if (std::FILE* f = OpenStream(BesideExe(packName).c_str(), "ab")) {
+  if (std::FILE* f = OpenStream(zuSystem::BesideExe(packName).c_str(), "ab")) {
     std::size_t cut = plat::LastBackslash(memberPath);
     const char* name = cut == std::string_view::npos ? memberPath : memberPath + cut + 1;
     graphics_pack::WriteHeader(f, entry.width, entry.height, name);

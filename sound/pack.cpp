@@ -6,6 +6,7 @@
 #include "draw/zuDraw.h"
 #include "platform/kernel/cp932.h"
 #include "sound/pack_member.h"
+#include "system/folder_files.h"
 #include "system/zuSystem.h"
 
 char SoundPackPath[256] = {};
@@ -15,8 +16,6 @@ namespace zuSound {
 namespace {
 
 constexpr const char* kLoadPack = "zuSound::LoadPack";
-
-std::string BesideExe(const char* name) { return std::string(zuSystem::GetExeFolder(0)) + name; }
 
 }  // namespace
 
@@ -48,7 +47,7 @@ bool ReadSamples(std::FILE* f, BYTE* to, DWORD bytes) {
 }
 
 void SetPack(const char* name) {
-  zuSystem::CopyText(SoundPackPath, sizeof SoundPackPath, BesideExe(name).c_str());
+  zuSystem::CopyText(SoundPackPath, sizeof SoundPackPath, zuSystem::BesideExe(name).c_str());
 }
 
 int LoadPack(const char* name, int count) {
@@ -74,18 +73,11 @@ void ReloadPackSound(int sound) {
 }
 
 int Convert(const char* pack, const char* folder, int fresh) {
-  if (fresh != 0) DeleteFileA(BesideExe(pack).c_str());
-  std::string pattern = BesideExe(folder) + (folder[0] ? "\\*.WAV" : "*.WAV");
-  WIN32_FIND_DATAA found;
-  HANDLE search = FindFirstFileA(pattern.c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return 1;
-  do {
-    std::string path = folder[0] ? std::string(folder) + "\\" + found.cFileName : found.cFileName;
-    CharUpperBuffA(path.data(), static_cast<DWORD>(path.size()));
-    if (ConvertProgress) ConvertProgress(path.c_str());
-    AppendPack(pack, path.c_str());
-  } while (FindNextFileA(search, &found));
-  FindClose(search);
+  if (fresh != 0) DeleteFileA(zuSystem::BesideExe(pack).c_str());
+  zuSystem::ForEachFileBesideExe(folder, "*.WAV", [&](const char* path) {
+    if (ConvertProgress) ConvertProgress(path);
+    AppendPack(pack, path);
+  });
   return 1;
 }
 
@@ -97,8 +89,8 @@ void AppendPack(const char* pack, const char* path) {
   WAVEFORMATEX* format = nullptr;
   BYTE* samples = nullptr;
   DWORD formatLength = 0, sampleLength = 0;
-  ReadWave(BesideExe(path).c_str(), &format, &formatLength, &samples, &sampleLength);
-  if (std::FILE* f = OpenStream(BesideExe(pack).c_str(), "ab")) {
+  ReadWave(zuSystem::BesideExe(path).c_str(), &format, &formatLength, &samples, &sampleLength);
+  if (std::FILE* f = OpenStream(zuSystem::BesideExe(pack).c_str(), "ab")) {
     sound_pack::WriteMember(f, name, reinterpret_cast<const std::uint8_t*>(format), formatLength, samples,
                             sampleLength);
     std::fclose(f);
