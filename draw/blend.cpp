@@ -49,6 +49,10 @@ struct ChannelResults {
   float source = NAN, destination = NAN;
   std::uint16_t shift = 0, max = 0;
   std::uint16_t out[64 * 64];
+  // Whole 1/1024ths that give every one of these results, when there are:
+  // then the pixels take the vector rows after all.
+  bool fits = false;
+  std::uint16_t a = 0, k = 0;
 
   bool For(float s, float d, std::uint16_t sh, std::uint16_t m) const {
     return std::bit_cast<std::uint32_t>(s) == std::bit_cast<std::uint32_t>(source) &&
@@ -74,6 +78,45 @@ bool Whole1024ths(float weight, std::uint16_t& out) {
   return out == scaled;
 }
 
+// Every pixel (s x a + d x k) >> 10 a channel, in 16-bit lanes: 63 x 1024
+// fits in them.
+int BlendWhole1024ths(int x, int y, const Layout& l, const std::uint16_t (&a)[3],
+                      const std::uint16_t (&k)[3], int object, int left, int top, int right,
+                      int bottom) {
+  return EffectFrameVector(x, y, object, left, top, right, bottom,
+                           [l, a, k](const auto& s, const auto& d) {
+    std::remove_cvref_t<decltype(s)> out{};
+    for (int ch = 0; ch < 3; ++ch) {
+      auto sc = (s >> l.shift[ch]) & l.max[ch];
+      auto dc = (d >> l.shift[ch]) & l.max[ch];
+      out |= ((sc * a[ch] + dc * k[ch]) >> 10) << l.shift[ch];
+    }
+    return out;
+  });
+}
+
+// Looks for whole 1/1024ths next to the weights that give every result of
+// the table: checked against all of them, so the pixels stay the same.
+void FindWhole1024ths(ChannelResults& t) {
+  t.fits = false;
+  const double a = std::floor(t.source * 1024.0), k = std::floor(t.destination * 1024.0);
+  if (!(a >= 0 && k >= 0 && a + k <= 1038)) return;
+  for (int da = 0; da <= 1; ++da)
+    for (int dk = 0; dk <= 1; ++dk) {
+      const unsigned ca = static_cast<unsigned>(a) + da, ck = static_cast<unsigned>(k) + dk;
+      bool all = true;
+      for (unsigned sc = 0; all && sc <= t.max; ++sc)
+        for (unsigned dc = 0; all && dc <= t.max; ++dc)
+          all = ((sc * ca + dc * ck) >> 10) << t.shift == t.out[sc * 64 + dc];
+      if (all) {
+        t.fits = true;
+        t.a = static_cast<std::uint16_t>(ca);
+        t.k = static_cast<std::uint16_t>(ck);
+        return;
+      }
+    }
+}
+
 int BlendWeighted(int x, int y, const float opacity[3], int object, int left, int top, int right,
                   int bottom) {
   const float keep[3] = {1.0f - opacity[0], 1.0f - opacity[1], 1.0f - opacity[2]};
@@ -93,19 +136,7 @@ int BlendWeighted(int x, int y, const float opacity[3], int object, int left, in
       return (s & d & channels) + (((s ^ d) >> 1) & half);
     });
   }
-  if (whole) {
-    // 63 x 1024 fits in 16 bits.
-    return EffectFrameVector(x, y, object, left, top, right, bottom,
-                             [l, a, k](const auto& s, const auto& d) {
-      std::remove_cvref_t<decltype(s)> out{};
-      for (int ch = 0; ch < 3; ++ch) {
-        auto sc = (s >> l.shift[ch]) & l.max[ch];
-        auto dc = (d >> l.shift[ch]) & l.max[ch];
-        out |= ((sc * a[ch] + dc * k[ch]) >> 10) << l.shift[ch];
-      }
-      return out;
-    });
-  }
+  if (whole) return BlendWhole1024ths(x, y, l, a, k, object, left, top, right, bottom);
   bool kept = true, again = true;
   for (int ch = 0; ch < 3; ++ch) {
     kept = kept && Results[ch].For(opacity[ch], keep[ch], l.shift[ch], l.max[ch]);
@@ -128,6 +159,14 @@ int BlendWeighted(int x, int y, const float opacity[3], int object, int left, in
     t.destination = keep[ch];
     t.shift = l.shift[ch];
     t.max = l.max[ch];
+    FindWhole1024ths(t);
+  }
+  if (Results[0].fits && Results[1].fits && Results[2].fits) {
+    for (int ch = 0; ch < 3; ++ch) {
+      a[ch] = Results[ch].a;
+      k[ch] = Results[ch].k;
+    }
+    return BlendWhole1024ths(x, y, l, a, k, object, left, top, right, bottom);
   }
   const std::uint16_t *r = Results[0].out, *g = Results[1].out, *b = Results[2].out;
   const unsigned rs = l.shift[0], gs = l.shift[1], bs = l.shift[2];

@@ -121,7 +121,8 @@ TEST_P(Blend, EveryPixelValueFollowsTheFormula) {
     paint();
     for (auto [l, r] : {std::pair{0, 100}, {100, 256}}) zuDraw::BlendHalf(l, 0, source, l, 0, r, 256);
     check("half", [](int, unsigned s, unsigned d) { return s / 2 + d / 2; });
-    for (float opacity : {0.0f, 1.0f, 0.5f, 0.25f, 0.625f, 1.0f / 1024, 1023.0f / 1024, 0.3f, 0.99f}) {
+    for (float opacity : {0.0f, 1.0f, 0.5f, 0.25f, 0.625f, 1.0f / 1024, 1023.0f / 1024, 0.3f, 0.99f,
+                          0.1f, 0.7f, 1.0f / 3, 0.123456f, 1e-6f, 0.9999f}) {
       paint();
       for (auto [l, r] : {std::pair{0, 100}, {100, 256}})
         zuDraw::BlendAlpha(l, 0, opacity, source, l, 0, r, 256);
