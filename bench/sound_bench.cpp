@@ -19,6 +19,7 @@
 
 #include "platform/dsound/dsound.h"
 #include "platform/host/host.h"
+#include "sound/zuSound.h"
 #ifdef ZU_HAVE_SDL2_MIXER
 #include <SDL_mixer.h>
 #endif
@@ -35,6 +36,8 @@ constexpr int kBlock = 1024;         // output frames per mixing call
 // Only the audio part of a host: the mixer renders on demand.
 class BenchHost final : public host::Host {
  public:
+  // Whether the output is open here: otherwise Render mixes nothing.
+  bool Open() const { return fill_ != nullptr; }
   void Render(int frames) {
     out_.resize(static_cast<std::size_t>(frames) * 4);
     if (fill_) fill_(context_, out_.data(), frames);
@@ -127,6 +130,10 @@ double RightGain(const VoiceSpec& v) { return GainOf(v.volume) * (v.pan < 0 ? Ga
 // Our mixer: every voice its own buffer, as the sound module's copies are.
 void BM_MixerVoices(benchmark::State& state) {
   const int voices = static_cast<int>(state.range(0));
+  // A display another benchmark brought up holds the sound output on its own
+  // host: let it go, so that the output opens on this one.
+  const bool held = SoundDevice != nullptr;
+  if (held) zuSound::ReleaseDevice();
   BenchHost bench;
   host::Host* previous = host::HasCurrent() ? &host::Current() : nullptr;
   host::SetCurrent(&bench);
@@ -155,11 +162,13 @@ void BM_MixerVoices(benchmark::State& state) {
     b->Play(0, 0, DSBPLAY_LOOPING);
     buffers.push_back(b);
   }
+  if (!bench.Open()) state.SkipWithError("the sound output did not open on the benchmark's host");
   for (auto _ : state) bench.Render(kBlock);
   state.SetItemsProcessed(state.iterations() * kBlock);
   for (IDirectSoundBuffer* b : buffers) b->Release();
   device->Release();
   host::SetCurrent(previous);
+  if (held) zuSound::CreateDevice();
 }
 BENCHMARK(BM_MixerVoices)->Arg(70)->Arg(175)->Arg(350)->Arg(700);
 
