@@ -5,6 +5,7 @@
 
 #include <sys/statvfs.h>
 #include <sys/sysinfo.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdio>
@@ -121,13 +122,21 @@ TEST(LocalTime, DateWithTheDayNameAndTime) {
 
 TEST(LocalTime, ComesFromTheHostsClockInItsTimeZone) {
   Program p;
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+  // The reference is the same clock read before and after (time() reads a
+  // coarser clock that can lag a few milliseconds behind it).
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    timespec before{}, after{};
+    clock_gettime(CLOCK_REALTIME, &before);
     SYSTEMTIME t{};
     GetLocalTime(&t);
-    if (t.wSecond != local.tm_sec) continue;  // the second turned over between the two
+    clock_gettime(CLOCK_REALTIME, &after);
+    if (before.tv_sec != after.tv_sec) {  // the second turned over meanwhile
+      usleep(10000);
+      continue;
+    }
+    std::tm local{};
+    localtime_r(&before.tv_sec, &local);
+    EXPECT_EQ(t.wSecond, local.tm_sec > 59 ? 59 : local.tm_sec);
     EXPECT_EQ(t.wYear, local.tm_year + 1900);
     EXPECT_EQ(t.wMonth, local.tm_mon + 1);
     EXPECT_EQ(t.wDay, local.tm_mday);
