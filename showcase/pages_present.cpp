@@ -77,6 +77,10 @@ void WipesFrame() {
   // Fills do not clip: the screen is black where the wipe keeps the picture out.
   zuDraw::ClearScreen();
   zuDraw::BlitOpaque(0, 0, NightImage, 0, 0, 800, 600);
+  // The photo four times over the middle: a picture of the page's own, not
+  // the one the transitions leave on the screen.
+  for (int i = 0; i < 4; ++i)
+    zuDraw::BlitOpaque(80 + 320 * (i % 2), 76 + 240 * (i / 2), PhotoImage, 0, 0, 320, 240);
   zuDraw::UpdateWipe();
   if (WipeState <= 0) WipeRest += FrameTime;
   if (changed || Replay() || WipeRest > 0.5f) {
