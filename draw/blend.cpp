@@ -121,10 +121,12 @@ int BlendWeighted(int x, int y, const float opacity[3], int object, int left, in
                   int bottom) {
   const float keep[3] = {1.0f - opacity[0], 1.0f - opacity[1], 1.0f - opacity[2]};
   const Layout l = Layout::Current();
-  std::uint16_t a[3], k[3];
+  std::uint16_t a[3] = {}, k[3] = {};
   bool whole = true;
-  for (int ch = 0; ch < 3; ++ch)
-    whole = whole && Whole1024ths(opacity[ch], a[ch]) && Whole1024ths(keep[ch], k[ch]);
+  for (int ch = 0; ch < 3; ++ch) {
+    whole = whole && Whole1024ths(opacity[ch], a[ch]);
+    k[ch] = static_cast<std::uint16_t>(1024 - a[ch]);
+  }
 
   if (whole && a[0] == 512 && a[1] == 512 && a[2] == 512) {
     // Each channel (s + d) / 2 rounded down, without splitting the channels;

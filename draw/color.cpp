@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "draw/effect_frame.h"
+#include "draw/effect_pixels.h"
 #include "draw/effect_support.h"
 
 namespace zuDraw {
@@ -136,9 +137,8 @@ int DrawChannels(int x, int y, int keepRed, int keepGreen, int keepBlue, int obj
   const std::uint16_t mask = static_cast<std::uint16_t>((keepRed ? PixelFormat.redMask : 0) |
                                                         (keepGreen ? PixelFormat.greenMask : 0) |
                                                         (keepBlue ? PixelFormat.blueMask : 0));
-  return EffectFramePixels(
-      x, y, object, left, top, right, bottom,
-      [mask](std::uint16_t p, std::uint16_t) { return static_cast<std::uint16_t>(p & mask); });
+  return EffectFrameVector(x, y, object, left, top, right, bottom,
+                           [mask](const auto& s, const auto&) { return s & mask; });
 }
 
 int DrawBrightness(int x, int y, float factor, int object, int left, int top, int right,

@@ -27,6 +27,20 @@ void LockedSurface16::Unlock() {
   pixels = nullptr;
 }
 
+bool EffectLocks::Lock(IDirectDrawSurface* source) {
+  if (!src.Lock(source)) return false;
+  if (!dst.Lock(BackSurface)) {
+    src.Unlock();
+    return false;
+  }
+  return true;
+}
+
+void EffectLocks::Unlock() {
+  src.Unlock();
+  dst.Unlock();
+}
+
 IDirectDrawSurface* EffectSource(int object) {
   if (!HasSurface(object) || DisplayBits != 16) return nullptr;
   return DrawObjectTable[object].surface;

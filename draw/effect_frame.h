@@ -51,6 +51,15 @@ RECT ClipWithin(int surfaceWidth, int surfaceHeight);
 // or height became negative); a width or height of 0 is visible.
 bool ClipToScreen(EffectRect& r, int surfaceWidth, int surfaceHeight);
 
+// The object's surface and the back surface locked whole, in that order.
+struct EffectLocks {
+  LockedSurface16 src, dst;
+  // False when either lock fails; then nothing stays locked.
+  bool Lock(IDirectDrawSurface* source);
+  // The object's surface first, then the back surface.
+  void Unlock();
+};
+
 // The frame. rows(source row, source stride, destination row, destination
 // stride, w, h) draws the clipped rectangle; both row pointers point at its
 // top-left pixel. Returns 1 when the call completed (also when nothing was
@@ -67,19 +76,15 @@ int EffectFrame(int x, int y, int object, int left, int top, int right, int bott
   if (BackSurface->GetSurfaceDesc(&back) != DD_OK) return 0;
   if (!ClipToScreen(r, static_cast<int>(back.dwWidth), static_cast<int>(back.dwHeight))) return 1;
 
-  LockedSurface16 src, dst;
-  if (!src.Lock(source)) return 0;
-  if (!dst.Lock(BackSurface)) {
-    src.Unlock();
-    return 0;
-  }
+  EffectLocks locks;
+  if (!locks.Lock(source)) return 0;
+  const LockedSurface16 &src = locks.src, &dst = locks.dst;
   // The object's table size and its surface agree unless a caller changed
   // one of them: the surface decides what may be read.
   ClampToSource(r, src.width, src.height);
   if (r.w > 0 && r.h > 0)
     rows(src.Row(r.top) + r.left, src.stride, dst.Row(r.y) + r.x, dst.stride, r.w, r.h);
-  src.Unlock();
-  dst.Unlock();
+  locks.Unlock();
   return 1;
 }
 

@@ -22,31 +22,12 @@ const std::uint32_t* PackedChannels() {
   return packed;
 }
 
-RECT ClipOnSurface(int width, int height) {
-  return RECT{std::max<int>(ClipRect.left, 0), std::max<int>(ClipRect.top, 0),
-              std::min<int>(ClipRect.right, width), std::min<int>(ClipRect.bottom, height)};
-}
-
 bool PlaceEffect(int x, int y, int left, int top, int right, int bottom, int width, int height,
                  int backWidth, int backHeight, EffectRect& full, EffectRect& visible) {
   full = EffectRect{x, y, left, top, right - left, bottom - top};
   ClampToSource(full, width, height);
   visible = full;
   return ClipToScreen(visible, backWidth, backHeight);
-}
-
-bool EffectLocks::Lock(IDirectDrawSurface* source) {
-  if (!src.Lock(source)) return false;
-  if (!dst.Lock(BackSurface)) {
-    src.Unlock();
-    return false;
-  }
-  return true;
-}
-
-void EffectLocks::Unlock() {
-  src.Unlock();
-  dst.Unlock();
 }
 
 Placed PlaceAndLock(int x, int y, int object, int left, int top, int right, int bottom,

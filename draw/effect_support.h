@@ -1,7 +1,7 @@
 // What the colour transforms, the geometric effects, the light rays, the
 // tunnel and the full-screen filters share beside the frame: the 5-bit split
-// and rebuild, a defined float-to-int truncation, the visible part of
-// ClipRect, the placement of a request and the pair of locks.
+// and rebuild, a defined float-to-int truncation and the placement of a
+// request.
 #pragma once
 
 #include <climits>
@@ -48,25 +48,12 @@ inline Rgb5 Unpack(std::uint32_t m) {
   return {static_cast<int>(m & 31), static_cast<int>((m >> 10) & 31), static_cast<int>(m >> 20)};
 }
 
-// ClipRect cut to a surface of that size: the pixels an effect may write.
-RECT ClipOnSurface(int width, int height);
-
 // A request placed as the frame places it: `full` is the source rectangle
 // cut to the object (width x height) with the destination moved along,
 // `visible` its part inside ClipRect on a back surface of backWidth x
 // backHeight. False when nothing is visible (negative width or height).
 bool PlaceEffect(int x, int y, int left, int top, int right, int bottom, int width, int height,
                  int backWidth, int backHeight, EffectRect& full, EffectRect& visible);
-
-// The object's surface and the back surface locked whole, in that order,
-// for the effects that reach past the frame's rectangle.
-struct EffectLocks {
-  LockedSurface16 src, dst;
-  // False when either lock fails; then nothing stays locked.
-  bool Lock(IDirectDrawSurface* source);
-  // The object's surface first, then the back surface.
-  void Unlock();
-};
 
 enum class Placed { Hidden, Failed, Locked };
 

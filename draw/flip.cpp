@@ -117,7 +117,7 @@ int DrawRippleSurface(int x, int y, int amplitude, int frequency, int step, floa
         // bottom edges.
         const float du = 2.0f / static_cast<float>(full.left + full.w - v.left);
         const float dv = 2.0f / static_cast<float>(full.top + full.h - v.top);
-        const RECT clip = ClipOnSurface(locks.dst.width, locks.dst.height);
+        const RECT clip = ClipWithin(locks.dst.width, locks.dst.height);
         for (int r = 0; r < v.h; r += step) {
           const float vv = dv * static_cast<float>(r) - 1.0f;
           const std::uint16_t* s = locks.src.Row(v.top + r) + v.left;

@@ -19,7 +19,7 @@ int Shifted(int value, unsigned shift) { return shift >= 5 ? 0 : value >> shift;
 // The rays of every lit pixel of the visible rectangle v.
 void Rays(const EffectLocks& locks, const EffectRect& v, unsigned redShift, unsigned greenShift,
           unsigned blueShift, int directions, int drawSource) {
-  const RECT clip = ClipOnSurface(locks.dst.width, locks.dst.height);
+  const RECT clip = ClipWithin(locks.dst.width, locks.dst.height);
   const unsigned flags = static_cast<unsigned>(directions) & 0xFFFF;
   const Pack5 pack;
   for (int r = 0; r < v.h; ++r) {

@@ -10,6 +10,7 @@
 #include <immintrin.h>
 #endif
 
+#include "draw/effect_pixels.h"
 #include "draw/effect_support.h"
 
 namespace zuDraw {
@@ -116,8 +117,7 @@ int TunnelRowFast([[maybe_unused]] const TunnelEntry* e, [[maybe_unused]] int n,
                   [[maybe_unused]] const LockedSurface16& texture, [[maybe_unused]] int tw,
                   [[maybe_unused]] int th, [[maybe_unused]] int uo, [[maybe_unused]] int vo) {
 #if defined(__x86_64__)
-  static const bool wide = __builtin_cpu_supports("avx2");
-  if (wide && texture.width >= 2 && texture.stride <= 65536)
+  if (EffectsUseAvx2 && texture.width >= 2 && texture.stride <= 65536)
     return TunnelRowWide(e, n, d, texture.pixels, texture.stride, tw, th, uo, vo);
 #endif
   return 0;
@@ -206,7 +206,7 @@ int DrawTunnel(int x, int y, int uOffset, int vOffset, int object) {
     locks.Unlock();
     return 0;
   }
-  const RECT clip = ClipOnSurface(locks.dst.width, locks.dst.height);
+  const RECT clip = ClipWithin(locks.dst.width, locks.dst.height);
   const int firstRow = std::max<long long>(0, clip.top - static_cast<long long>(y));
   const int endRow = std::min<long long>(height, clip.bottom - static_cast<long long>(y));
   const int firstColumn = std::max<long long>(0, clip.left - static_cast<long long>(x));

@@ -4,6 +4,7 @@
 #include <numbers>
 #include <utility>
 
+#include "draw/effect_pixels.h"
 #include "effects_fixture.h"
 #include "platform/faults.h"
 
@@ -191,13 +192,20 @@ TEST_F(TunnelDraw, TheTextureIsReadThroughTheTableWithWrappingOffsets) {
     int uo, vo;
   };
   // Offsets of a whole texture change nothing; negative ones wrap the
-  // other way.
-  for (Case c :
-       {Case{0, 0}, Case{3, 1}, Case{kTw, kTh}, Case{-1, -3}, Case{13, 6}, Case{-17, -9}}) {
-    SCOPED_TRACE(testing::Message() << c.uo << " " << c.vo);
-    EXPECT_EQ(zuDraw::DrawTunnel(5, 4, c.uo, c.vo, object_), 1);
-    EXPECT_EQ(WholeBack(), ExpectedAt(5, 4, c.uo, c.vo));
+  // other way. Through the AVX2 rows (where the processor has them) and the
+  // plain ones.
+  const bool avx2 = zuDraw::EffectsUseAvx2;
+  for (bool wide : {true, false}) {
+    zuDraw::EffectsUseAvx2 = wide && avx2;
+    for (Case c :
+         {Case{0, 0}, Case{3, 1}, Case{kTw, kTh}, Case{-1, -3}, Case{13, 6}, Case{-17, -9}}) {
+      SCOPED_TRACE(testing::Message() << (wide && avx2 ? "AVX2 " : "plain ") << c.uo << " "
+                                      << c.vo);
+      EXPECT_EQ(zuDraw::DrawTunnel(5, 4, c.uo, c.vo, object_), 1);
+      EXPECT_EQ(WholeBack(), ExpectedAt(5, 4, c.uo, c.vo));
+    }
   }
+  zuDraw::EffectsUseAvx2 = avx2;
   ExpectUnlocked(object_);
   EXPECT_EQ(zuDraw::DrawTunnel(5, 4, kTw, kTh, object_), 1);
   const Grid whole = WholeBack();
