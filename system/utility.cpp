@@ -101,7 +101,7 @@ SIZE_T GetFreeMemory() {
 
 int GetOSVersion() {
   OSVERSIONINFOA info{};
-  info.dwOSVersionInfoSize = 148;
+  info.dwOSVersionInfoSize = sizeof info;
   if (!GetVersionExA(&info)) return -1;
   int major = static_cast<int>(info.dwMajorVersion);
   int minor = static_cast<int>(info.dwMinorVersion);

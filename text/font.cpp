@@ -65,11 +65,7 @@ void Open(IDirectDrawSurface* surface, int height, int angle, int weight, int it
   TextLogFont->lfItalic = static_cast<BYTE>(italic);
   TextLogFont->lfUnderline = static_cast<BYTE>(underline);
   TextLogFont->lfCharSet = charSet;
-  TextFont = CreateFontIndirectA(TextLogFont);
-  TextDC = nullptr;
-  TextSurface = surface;
-  if (surface) surface->GetDC(&TextDC);
-  PreviousTextFont = static_cast<HFONT>(SelectObject(TextDC, TextFont));
+  zuFont::OpenTextBracket(surface);
 }
 
 void Close() {

@@ -214,21 +214,20 @@ HRESULT Surface::BltFast(DWORD x, DWORD y, IDirectDrawSurface* srcIface, RECT* s
   // BltFast never clips: a destination reaching outside is refused.
   if (dx < 0 || dy < 0 || dx + w > Width() || dy + h > Height()) return DDERR_INVALIDRECT;
   if (w == 0 || h == 0) return DD_OK;
-  const RECT& part = s;
   int ix = static_cast<int>(dx), iy = static_cast<int>(dy);
   if (!keyed) {
-    CopyPixels(buffer_, ix, iy, src->buffer_, part);
-  } else if (src == this && Overlap(part, RECT{ix, iy, ix + (part.right - part.left),
-                                               iy + (part.bottom - part.top)})) {
+    CopyPixels(buffer_, ix, iy, src->buffer_, s);
+  } else if (src == this &&
+             Overlap(s, RECT{ix, iy, ix + (s.right - s.left), iy + (s.bottom - s.top)})) {
     // A keyed copy within one surface must read the source before it changes.
-    int w = part.right - part.left, h = part.bottom - part.top;
+    int w = s.right - s.left, h = s.bottom - s.top;
     int bpp = BytesPerPixel(Layout());
     std::vector<std::uint8_t> copy(static_cast<std::size_t>(w) * bpp * h);
     PixelBuffer view{copy.data(), w * bpp, w, h, Layout()};
-    CopyPixels(view, 0, 0, buffer_, part);
+    CopyPixels(view, 0, 0, buffer_, s);
     CopyPixelsKeyed(buffer_, ix, iy, view, RECT{0, 0, w, h}, key_, nullptr);
   } else {
-    CopyPixelsKeyed(buffer_, ix, iy, src->buffer_, part, src->key_, src->RunsFor(src->key_));
+    CopyPixelsKeyed(buffer_, ix, iy, src->buffer_, s, src->key_, src->RunsFor(src->key_));
   }
   MarkChanged();
   return DD_OK;

@@ -2,8 +2,6 @@
 // settings, then runs WinMain as the system would.
 #include <unistd.h>
 
-#include <SDL.h>
-
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -50,9 +48,7 @@ int main(int argc, char** argv) {
   }
   // Without a display SDL falls back to drawing nowhere; only a run that asked
   // for that (SDL_VIDEODRIVER) should get it, and a person should hear why.
-  const char* driver = SDL_GetCurrentVideoDriver();
-  bool offscreen = driver && SDL_strcasecmp(driver, "offscreen") == 0;
-  if (offscreen && !std::getenv("SDL_VIDEODRIVER")) {
+  if (sdl.Offscreen() && !std::getenv("SDL_VIDEODRIVER")) {
     std::fprintf(stderr,
                  "%s: no display to show the game on (no X or Wayland server); "
                  "SDL_VIDEODRIVER=offscreen runs it without one\n",

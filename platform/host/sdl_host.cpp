@@ -90,7 +90,8 @@ SdlHost::SdlHost(int desktopBits) {
   }
   ready_ = true;
   QuietAlsa();  // before anything opens an audio device
-  headless_ = DriverIs("offscreen") || DriverIs("dummy");
+  offscreen_ = DriverIs("offscreen");
+  headless_ = offscreen_ || DriverIs("dummy");
   // Other drivers answer SDL_GetGlobalMouseState with window coordinates.
   globalMouse_ = DriverIs("x11") || DriverIs("windows") || DriverIs("cocoa");
 }

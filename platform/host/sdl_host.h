@@ -32,6 +32,8 @@ class SdlHost final : public Host {
 
   // False when SDL's video could not start; Error() says why.
   bool Ready() const { return ready_; }
+  // SDL draws nowhere: the offscreen video driver.
+  bool Offscreen() const { return offscreen_; }
   const std::string& Error() const { return error_; }
 
   std::uint32_t Milliseconds() override;
@@ -97,6 +99,7 @@ class SdlHost final : public Host {
   std::string error_;
   int desktopBits_ = 16;
   bool globalMouse_ = false;  // the video driver knows the pointer's screen position
+  bool offscreen_ = false;
   bool headless_ = false;     // offscreen or dummy: nothing ever waits for a refresh
 
   SDL_Window* window_ = nullptr;
