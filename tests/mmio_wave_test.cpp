@@ -168,6 +168,10 @@ TEST_F(WaveFiles, ChunksComeInAnyOrderAndOddOnesHaveTheirPadByte) {
   // A chunk of one byte without its pad byte throws the walk off: "data" is not found.
   std::string unpadded = wave::Riff("JUNK" + wave::Le(1, 4) + "q" + wave::Chunk("fmt ", fmt8) + wave::Chunk("data", "abcd"));
   EXPECT_EQ(ReadBytes(unpadded).result, 1);
+  // A chunk header that ends exactly where the file does is still a chunk.
+  Read empty = ReadBytes(wave::Riff(wave::Chunk("fmt ", fmt8) + wave::Chunk("data", "")));
+  EXPECT_EQ(empty.result, 0);
+  EXPECT_EQ(empty.samples, "");
 }
 
 TEST_F(WaveFiles, LongSamplesAreReadThroughTheBufferAcrossManyAdvances) {
