@@ -14,9 +14,7 @@ namespace bench {
 
 host::TestHost& Host() {
   static host::TestHost* testHost = [] {
-    // Another file's benchmark may have made the one test host already.
-    auto* h = host::HasCurrent() ? dynamic_cast<host::TestHost*>(&host::Current()) : nullptr;
-    if (!h) h = new host::TestHost;
+    auto* h = new host::TestHost;
     static char root[] = "/tmp/zu-bench-XXXXXX";
     if (!mkdtemp(root)) std::abort();
     std::atexit([] {
@@ -28,7 +26,7 @@ host::TestHost& Host() {
     s.moduleFile = std::string(ZU_GAME_DATA) + "/mokumokubako";
     s.windowsFolder = root;
     s.runtimeFolder = root;
-    if (!MainWindow) CreateProgramWindow();
+    CreateProgramWindow();
     return h;
   }();
   return *testHost;

@@ -2,6 +2,8 @@
 // program's window on it, and the display brought up at a desktop depth.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cstdlib>
 
 #include "draw/zuDraw.h"
@@ -15,6 +17,14 @@ host::TestHost& Host();
 // Brings the windowed display up at the given desktop depth, unless it is
 // already there.
 bool OpenAt(int bits);
+
+// Whether an effect's untimed first call drew; one that draws nothing would
+// otherwise be timed as very fast.
+inline bool Drew(benchmark::State& state, int result) {
+  if (result == 1) return true;
+  state.SkipWithError("the effect drew nothing");
+  return false;
+}
 
 // Paints an object's surface with one of the baseline's pictures.
 template <typename Paint>

@@ -4,13 +4,12 @@
 // and size, blitted to a 16-bit surface. The text length sweeps 100, 200 and
 // 400 characters.
 #include <benchmark/benchmark.h>
-#include <iconv.h>
 
-#include <cstring>
 #include <string>
 
 #include "bench_display.h"
 #include "peer_scene.h"
+#include "platform/kernel/cp932.h"
 #include "support/prose.h"
 #include "text/zuFont.h"
 
@@ -66,18 +65,6 @@ BENCHMARK_CAPTURE(Decorated, smooth, Smooth)->Name("decorated.smooth")->Arg(100)
 
 #ifdef ZU_HAVE_SDL2_TTF
 
-std::string ToUtf8(const std::string& cp932) {
-  iconv_t cd = iconv_open("UTF-8", "CP932");
-  std::string out(cp932.size() * 2, '\0');
-  char* in = const_cast<char*>(cp932.data());
-  char* to = out.data();
-  std::size_t inLeft = cp932.size(), outLeft = out.size();
-  iconv(cd, &in, &inLeft, &to, &outLeft);
-  iconv_close(cd);
-  out.resize(out.size() - outLeft);
-  return out;
-}
-
 // IPA Gothic at the point size whose line height is the 24-pixel cell.
 TTF_Font* PeerFont() {
   static TTF_Font* font = [] {
@@ -102,7 +89,7 @@ void PeerWrapped(benchmark::State& state) {
     state.SkipWithError("IPA Gothic is not installed");
     return;
   }
-  const std::string text = ToUtf8(Prefix(static_cast<int>(state.range(0))));
+  const std::string text = plat::Cp932ToUtf8(Prefix(static_cast<int>(state.range(0))));
   SDL_Surface* screen = SDL_CreateRGBSurfaceWithFormat(0, bench::W, bench::H, 16,
                                                        SDL_PIXELFORMAT_RGB565);
   const SDL_Color white{255, 255, 255, 255}, back{0, 32, 64, 255};

@@ -125,15 +125,21 @@ enum class Effect { Half, Alpha50, Alpha03, Add };
 void Ours(benchmark::State& state, Work work, Effect effect) {
   Stage s(state);
   if (!s.ok) return;
-  for (auto _ : state)
-    ForEachRect(work, [&](int x, int y, int l, int t, int w, int h) {
-      switch (effect) {
-        case Effect::Half: zuDraw::BlendHalf(x, y, s.picture, l, t, l + w, t + h); break;
-        case Effect::Alpha50: zuDraw::BlendAlpha(x, y, 0.5f, s.picture, l, t, l + w, t + h); break;
-        case Effect::Alpha03: zuDraw::BlendAlpha(x, y, 0.3f, s.picture, l, t, l + w, t + h); break;
-        case Effect::Add: zuDraw::AddBlend(x, y, s.picture, l, t, l + w, t + h); break;
-      }
-    });
+  auto blend = [&](int x, int y, int l, int t, int w, int h) {
+    switch (effect) {
+      case Effect::Half: return zuDraw::BlendHalf(x, y, s.picture, l, t, l + w, t + h);
+      case Effect::Alpha50: return zuDraw::BlendAlpha(x, y, 0.5f, s.picture, l, t, l + w, t + h);
+      case Effect::Alpha03: return zuDraw::BlendAlpha(x, y, 0.3f, s.picture, l, t, l + w, t + h);
+      case Effect::Add: return zuDraw::AddBlend(x, y, s.picture, l, t, l + w, t + h);
+    }
+    return 0;
+  };
+  int drew = 1;
+  ForEachRect(work, [&](int x, int y, int l, int t, int w, int h) {
+    if (blend(x, y, l, t, w, h) != 1) drew = 0;
+  });
+  if (!bench::Drew(state, drew)) return;
+  for (auto _ : state) ForEachRect(work, blend);
   Pixels(state, WorkPixels(work));
 }
 
@@ -215,6 +221,9 @@ void RotateZoom(benchmark::State& state) {
   Stage s(state, n);
   if (!s.ok) return;
   const int left = W / 2 - n, top = H / 2 - n;
+  if (!bench::Drew(state, zuDraw::DrawRotateZoom(left, top, left + 2 * n, top + 2 * n, kAngle, kZoom,
+                                                 s.square, 0, 0, n, n)))
+    return;
   for (auto _ : state)
     zuDraw::DrawRotateZoom(left, top, left + 2 * n, top + 2 * n, kAngle, kZoom, s.square, 0, 0, n,
                            n);

@@ -135,6 +135,7 @@ void BlurOurs(benchmark::State& state, int size) {
   const int picture = Picture(state);
   if (!picture) return;
   const int w = Width(state), h = Height(state);
+  if (!bench::Drew(state, zuDraw::DrawBlur(0, 0, size, picture, 0, 0, w, h))) return;
   for (auto _ : state) zuDraw::DrawBlur(0, 0, size, picture, 0, 0, w, h);
   Pixels(state, static_cast<std::int64_t>(w) * h);
 }
@@ -168,6 +169,7 @@ void GrayOurs(benchmark::State& state) {
   const int picture = Picture(state);
   if (!picture) return;
   const int w = Width(state), h = Height(state);
+  if (!bench::Drew(state, zuDraw::DrawGray(0, 0, picture, 0, 0, w, h))) return;
   for (auto _ : state) zuDraw::DrawGray(0, 0, picture, 0, 0, w, h);
   Pixels(state, static_cast<std::int64_t>(w) * h);
 }
@@ -176,6 +178,7 @@ void BrightnessOurs(benchmark::State& state) {
   const int picture = Picture(state);
   if (!picture) return;
   const int w = Width(state), h = Height(state);
+  if (!bench::Drew(state, zuDraw::DrawBrightness(0, 0, 0.7f, picture, 0, 0, w, h))) return;
   for (auto _ : state) zuDraw::DrawBrightness(0, 0, 0.7f, picture, 0, 0, w, h);
   Pixels(state, static_cast<std::int64_t>(w) * h);
 }
@@ -186,6 +189,7 @@ void TunnelOurs(benchmark::State& state) {
   if (!picture) return;
   const int w = Width(state), h = Height(state);
   zuDraw::MakeTunnel(256, 256, w, h, -1, -1, -1, 0, 0, 0);
+  if (!bench::Drew(state, zuDraw::DrawTunnel(0, 0, 0, 0, picture))) return;
   int turn = 0;
   for (auto _ : state) {
     zuDraw::DrawTunnel(0, 0, turn, 2 * turn, picture);
@@ -213,6 +217,7 @@ void RunFilter(benchmark::State& state, Filter filter) {
   const int picture = Picture(state);
   if (!picture) return;
   const int w = Width(state), h = Height(state);
+  if (!bench::Drew(state, filter(w, h))) return;
   for (auto _ : state) {
     state.PauseTiming();
     zuDraw::BlitOpaque(0, 0, picture, 0, 0, kW, kH);
@@ -252,35 +257,35 @@ const bool registered = [] {
   benchmark::RegisterBenchmark("fx.tunnel/memcpy", TunnelFloor)->Apply(TunnelSizes);
 
   add("filter_blur", [](benchmark::State& s) {
-    RunFilter(s, [](int w, int h) { zuDraw::FilterBlur(0, 0, w, h); });
+    RunFilter(s, [](int w, int h) { return zuDraw::FilterBlur(0, 0, w, h); });
   });
   add("filter_blur_fade", [](benchmark::State& s) {
-    RunFilter(s, [](int w, int h) { zuDraw::FilterBlurFade(1, 0, 1, 0, 0, w, h); });
+    RunFilter(s, [](int w, int h) { return zuDraw::FilterBlurFade(1, 0, 1, 0, 0, w, h); });
   });
   add("filter_rise", [](benchmark::State& s) {
-    RunFilter(s, [](int w, int h) { zuDraw::FilterRise(0, 0, w, h); });
+    RunFilter(s, [](int w, int h) { return zuDraw::FilterRise(0, 0, w, h); });
   });
   add("filter_rise_fade", [](benchmark::State& s) {
-    RunFilter(s, [](int w, int h) { zuDraw::FilterRiseFade(0, 1, 1, 0, 0, w, h); });
+    RunFilter(s, [](int w, int h) { return zuDraw::FilterRiseFade(0, 1, 1, 0, 0, w, h); });
   });
   // The zoom filters enlarge a half or a quarter of the rectangle to fill it.
   add("filter_zoom2", [](benchmark::State& s) {
-    RunFilter(s, [](int w, int h) { zuDraw::FilterZoom2(0, 0, w / 2, h / 2, 0); });
+    RunFilter(s, [](int w, int h) { return zuDraw::FilterZoom2(0, 0, w / 2, h / 2, 0); });
   });
   add("filter_zoom4", [](benchmark::State& s) {
-    RunFilter(s, [](int w, int h) { zuDraw::FilterZoom4(0, 0, w / 4, h / 4, 1); });
+    RunFilter(s, [](int w, int h) { return zuDraw::FilterZoom4(0, 0, w / 4, h / 4, 1); });
   });
   // A disc around the rectangle: at 800 its box is the whole screen.
   add("filter_mosaic", [](benchmark::State& s) {
     RunFilter(s, [](int w, int h) {
-      zuDraw::FilterMosaicCircle(w / 2, h / 2, static_cast<int>(std::hypot(w, h) / 2), 8);
+      return zuDraw::FilterMosaicCircle(w / 2, h / 2, static_cast<int>(std::hypot(w, h) / 2), 8);
     });
   });
   add("filter_noise", [](benchmark::State& s) {
-    RunFilter(s, [](int w, int h) { zuDraw::FilterNoise(1, 0, 0, w, h); });
+    RunFilter(s, [](int w, int h) { return zuDraw::FilterNoise(1, 0, 0, w, h); });
   });
   add("filter_noise_rgb", [](benchmark::State& s) {
-    RunFilter(s, [](int w, int h) { zuDraw::FilterNoiseRGB(1, 0, 1, 2, 0, 0, w, h); });
+    RunFilter(s, [](int w, int h) { return zuDraw::FilterNoiseRGB(1, 0, 1, 2, 0, 0, w, h); });
   });
   return true;
 }();

@@ -42,8 +42,17 @@ void BM_MidiRender(benchmark::State& state) {
   mciSendStringA("close bench", nullptr, 0, nullptr);
   std::string open = "open \"" + plat::WindowsPath(Corpus(piece)) + "\" alias bench";
   if (mciSendStringA(open.c_str(), nullptr, 0, nullptr) != 0) std::abort();
-  plat::Synth();
-  mciSendStringA("play bench", nullptr, 0, nullptr);
+  // Without a synthesiser or a playing piece the loop would time silence.
+  if (!plat::Synth()) {
+    state.SkipWithError("the synthesiser did not load");
+    mciSendStringA("close bench", nullptr, 0, nullptr);
+    return;
+  }
+  if (mciSendStringA("play bench", nullptr, 0, nullptr) != 0) {
+    state.SkipWithError("play bench failed");
+    mciSendStringA("close bench", nullptr, 0, nullptr);
+    return;
+  }
   constexpr int kFrames = 4410;  // 100 ms a call
   for (auto _ : state) {
     h.RenderAudio(kFrames);

@@ -17,6 +17,7 @@
 #include "platform/settings.h"
 #include "sound/zuSound.h"
 #include "support/display.h"
+#include "support/sound_pack_bytes.h"
 #include "system/zuSystem.h"
 
 namespace {
@@ -119,29 +120,18 @@ const StreamFormat kStreamFormats[] = {{1, 1, 11025, 8}, {1, 1, 22050, 16}, {1, 
 
 std::string StreamName(int i) { return "S" + std::to_string(i) + ".WAV"; }
 
-void PutLe(std::FILE* f, std::uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) std::fputc(static_cast<int>((v >> (8 * i)) & 0xFF), f);
-}
-
 bool OpenStreams(benchmark::State& state) {
   static const bool written = [] {
     std::FILE* f = std::fopen((Folder() + "/music.pak").c_str(), "wb");
     for (int i = 0; i < 4; ++i) {
       const StreamFormat& m = kStreamFormats[i];
-      std::uint32_t align = static_cast<std::uint32_t>(m.channels * m.bits / 8);
-      std::uint32_t bytes = 12 * static_cast<std::uint32_t>(m.rate) * align;
-      PutLe(f, bytes, 4);
-      std::string name = StreamName(i);
-      std::fwrite(name.c_str(), 1, name.size() + 1, f);
-      PutLe(f, 18, 4);
-      PutLe(f, static_cast<std::uint32_t>(m.tag), 2);
-      PutLe(f, static_cast<std::uint32_t>(m.channels), 2);
-      PutLe(f, static_cast<std::uint32_t>(m.rate), 4);
-      PutLe(f, static_cast<std::uint32_t>(m.rate) * align, 4);
-      PutLe(f, align, 2);
-      PutLe(f, static_cast<std::uint32_t>(m.bits), 2);
-      PutLe(f, 0, 2);
-      for (std::uint32_t b = 0; b < bytes; ++b) std::fputc(static_cast<int>(b * 7 & 0x3F), f);
+      std::uint32_t bytes = 12 * static_cast<std::uint32_t>(m.rate * m.channels * m.bits / 8);
+      std::string samples(bytes, '\0');
+      for (std::uint32_t b = 0; b < bytes; ++b) samples[b] = static_cast<char>(b * 7 & 0x3F);
+      // The 18-byte format block: the 16 bytes and an extra count of 0.
+      std::string format = wave::Format(m.tag, m.channels, m.rate, m.bits) + wave::Le(0, 2);
+      std::string member = wave::PackMember(StreamName(i), format, samples);
+      std::fwrite(member.data(), 1, member.size(), f);
     }
     std::fclose(f);
     return true;
