@@ -140,6 +140,8 @@ void BM_MixerVoices(benchmark::State& state) {
   IDirectSound* device = nullptr;
   if (DirectSoundCreate(nullptr, &device, nullptr) != DS_OK) {
     state.SkipWithError("no sound device");
+    host::SetCurrent(previous);
+    if (held) zuSound::CreateDevice();
     return;
   }
   WAVEFORMATEX format{WAVE_FORMAT_PCM, 2, kRate, kRate * 4, 4, 16, 0};
