@@ -168,6 +168,10 @@ void Label(int x, int y, const char* text) {
   zuFont::EndText();
 }
 
+void PanelLabels(const char* const names[4]) {
+  for (int i = 0; i < 4; ++i) Label(kPanelX[i], kPanelY[i] + 232, names[i]);
+}
+
 void PlainCaption() { PlainCaptionThisFrame = true; }
 
 unsigned Pixel16(int red, int green, int blue) {
