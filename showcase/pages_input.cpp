@@ -87,8 +87,7 @@ void JoystickFrame() {
     rx = static_cast<int>(StandInAxisRamps[0]);
     ry = static_cast<int>(StandInAxisRamps[1]);
   }
-  zuDraw::BlitOpaque(0, 0, DayImage, 0, 0, 800, 600);
-  zuDraw::ShadeRect(20, 84, 780, 570, static_cast<int>(Pixel16(0, 0, 0)));
+  DimmedBackground(DayImage);
   // The stick's position in its square, the keypad with its digit lit.
   zuDraw::FillRectangle(60, 110, 260, 310, RGB(30, 30, 50), RGB(200, 200, 220), 1);
   int sx = 60 + static_cast<int>(x * 199LL / 65535), sy = 110 + static_cast<int>(y * 199LL / 65535);
@@ -133,8 +132,7 @@ void UtilityFrame() {
   char dayName[3] = "";
   zuSystem::GetDate(&year, &month, &day, dayName);
   zuSystem::GetTime(&hour, &minute, &second);
-  zuDraw::BlitOpaque(0, 0, NightImage, 0, 0, 800, 600);
-  zuDraw::ShadeRect(20, 84, 780, 570, static_cast<int>(Pixel16(0, 0, 0)));
+  DimmedBackground(NightImage);
   char lines[8][128];
   std::snprintf(lines[0], sizeof lines[0], "%d年%d月%d日（%s）", year, month, day, dayName);
   std::snprintf(lines[1], sizeof lines[1], "%02d時%02d分%02d秒", hour, minute, second);

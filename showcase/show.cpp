@@ -172,6 +172,11 @@ void PanelLabels(const char* const names[4]) {
   for (int i = 0; i < 4; ++i) Label(kPanelX[i], kPanelY[i] + 232, names[i]);
 }
 
+void DimmedBackground(int image) {
+  zuDraw::BlitOpaque(0, 0, image, 0, 0, 800, 600);
+  zuDraw::ShadeRect(20, 84, 780, 570, static_cast<int>(Pixel16(0, 0, 0)));
+}
+
 void PlainCaption() { PlainCaptionThisFrame = true; }
 
 unsigned Pixel16(int red, int green, int blue) {
