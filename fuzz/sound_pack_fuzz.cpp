@@ -25,12 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> block = sound_pack::FormatBlock(raw.data(), m.formatSize);
     if (!block.empty()) {
       // Whatever reads the block as a format finds its extra bytes inside it.
-      sound_pack::FormatFields fields = sound_pack::FieldsOf(block.data(), block.size());
+      (void)sound_pack::FieldsOf(block.data(), block.size());
       uint16_t extra = static_cast<uint16_t>(block[16] | (block[17] << 8));
       if (block.size() < sound_pack::kFormatHead + extra) __builtin_trap();
       std::vector<uint8_t> samples(m.dataSize);
       if (std::fread(samples.data(), 1, samples.size(), f) != samples.size()) __builtin_trap();
-      if (fields.bytesPerSecond) (void)(m.dataSize / fields.bytesPerSecond);
     }
   }
   std::fclose(f);

@@ -48,6 +48,10 @@ int StepButtonState(JoystickStateRecord& s, int index) {
   return state;
 }
 
+}  // namespace
+
+namespace zuInput {
+
 void StepButtonRamp(JoystickStateRecord& s, int index, bool pressed) {
   float& ramp = s.buttonRamp[index];
   if (pressed) {
@@ -74,10 +78,6 @@ void StepAxisRamp(float& ramp, int direction, float rate) {
     if (ramp > 0) ramp = 0;
   }
 }
-
-}  // namespace
-
-namespace zuInput {
 
 void InitJoystick() {
   joyConfigChanged(0);

@@ -48,4 +48,11 @@ int GetJoystickKeypad(int joystick);
 void GetJoystickPosition(int joystick, int* x, int* y);
 void JoystickAxisRamps(int joystick, int* x, int* y);
 
+// One frame of the ramp rules, for a stand-in that ramps as a joystick does:
+// a held button's ramp grows at s.buttonRate to 100 and drops to 0 on
+// release; an axis ramp runs at rate towards a push (to -100 or 100) and
+// back to 0 at rest.
+void StepButtonRamp(JoystickStateRecord& s, int index, bool pressed);
+void StepAxisRamp(float& ramp, int direction, float rate);
+
 }  // namespace zuInput

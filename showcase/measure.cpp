@@ -36,11 +36,6 @@ double NowUs() {
   return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,10 +72,10 @@ int main(int argc, char** argv) {
   int worst = 0;
   double worstMedian = 0;
   for (int page = 1; page <= kPageCount; ++page) {
-    std::vector<double> f = frames[page];
+    std::vector<double>& f = frames[page];  // sorted in place: read only here
     if (f.empty()) continue;
     std::sort(f.begin(), f.end());
-    double median = Median(f);
+    double median = f[f.size() / 2];
     std::printf("%2d %-25s %9.0f  %6.0f  %6.0f  %6zu\n", page, kPageNames[page - 1], median,
                 f[f.size() * 95 / 100], f.back(), f.size());
     if (median > worstMedian) {

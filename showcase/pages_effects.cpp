@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int kPanelX[4] = {40, 440, 40, 440};
-constexpr int kPanelY[4] = {86, 86, 336, 336};
+using show::kPanelX;
+using show::kPanelY;
 
 float Level = 0.5f;      // the main parameter of the blend pages, 0..1
 float RotateSpeed = 45;  // degrees per second
@@ -33,10 +33,6 @@ float Swing(float period) {
 int Drift(float period, int range) { return static_cast<int>(Swing(period) * range); }
 
 void Background() { zuDraw::BlitOpaque(0, 0, NightImage, 0, 0, 800, 600); }
-
-void PanelLabels(const char* const names[4]) {
-  for (int i = 0; i < 4; ++i) show::Label(kPanelX[i], kPanelY[i] + 232, names[i]);
-}
 
 // The turn advances by the speed; the angle stays in 0..359.
 int Angle() {

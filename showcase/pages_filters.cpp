@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr int kPanelX[4] = {40, 440, 40, 440};
-constexpr int kPanelY[4] = {86, 86, 336, 336};
+using show::kPanelX;
+using show::kPanelY;
 constexpr int kW = 320, kH = 220;
 
 // The smoke and trail panels build on their last frame: each is kept in an
@@ -39,10 +39,6 @@ void Sparks(int panel) {
     zuDraw::BlitKeyed(x, kPanelY[panel] + kH - 40, SpriteImage, i % 2 ? 64 : 0, 0, i % 2 ? 128 : 64,
                       32);
   }
-}
-
-void Labels(const char* const names[4]) {
-  for (int i = 0; i < 4; ++i) show::Label(kPanelX[i], kPanelY[i] + 232, names[i]);
 }
 
 }  // namespace
@@ -75,7 +71,7 @@ void FiltersRiseFrame() {
   Keep(3);
   static const char* const kNames[] = {"FilterRise", "FilterRiseFade（赤を消す）", "FilterBlur",
                                        "FilterBlurFade（緑と青を消す）"};
-  Labels(kNames);
+  PanelLabels(kNames);
   Params("ぼかしの回数 %d（←→で変更）", BlurPasses);
   EndFrame();
 }
@@ -97,7 +93,7 @@ void FiltersZoomFrame() {
   zuDraw::FilterNoiseRGB(1, 0, 1, 2, kPanelX[3] + kW / 2, kPanelY[3], kW / 2, kH);
   static const char* const kNames[] = {"FilterZoom2", "FilterZoom4（点描）", "FilterMosaicCircle",
                                        "FilterNoise / FilterNoiseRGB"};
-  Labels(kNames);
+  PanelLabels(kNames);
   Params("モザイクの升目 %d（←→で変更）  半径 %d", MosaicCell, radius);
   EndFrame();
 }

@@ -12,28 +12,16 @@
 
 namespace {
 
-// The keyboard stand-ins' readings and ramps, read and grown as the
-// joystick's are.
-int StandInButtons[4] = {};
-float StandInButtonRamps[4] = {};
-float StandInAxisRamps[2] = {};
 constexpr float kAxisRate = 100, kButtonRate = 50;
+
+// The keyboard stand-ins' readings and ramps, read and grown by the
+// joystick's own rules.
+int StandInButtons[4] = {};
+JoystickStateRecord StandIn = {0, 0, kAxisRate, {}, kButtonRate, {}};
 
 int Visits = 0;
 
 bool Down(int key) { return (GetKeyState(key) & 0x80) != 0; }
-
-// The axis ramp rule: pushed, it runs towards the push; at rest, back to 0.
-float Ramp(float value, int direction) {
-  float d = kAxisRate * FrameTime;
-  if (direction != 0) {
-    value += direction * d;
-    return value > 100 ? 100 : value < -100 ? -100 : value;
-  }
-  if (value > 0) return value - d < 0 ? 0 : value - d;
-  if (value < 0) return value + d > 0 ? 0 : value + d;
-  return 0;
-}
 
 void Bar(int x, int y, int value, int lo, int hi, unsigned colour) {
   zuDraw::FillRect(x, y, x + 200, y + 14, static_cast<int>(show::Pixel16(40, 40, 60)));
@@ -77,18 +65,18 @@ void JoystickFrame() {
     for (int i = 0; i < 4; ++i) {
       zuSystem::GetKey(kKeys[i], &StandInButtons[i]);
       states[i] = StandInButtons[i];
-      float& r = StandInButtonRamps[i];
-      r = Down(kKeys[i]) ? (r + kButtonRate * FrameTime >= 100 ? 100 : r + kButtonRate * FrameTime)
-                         : 0;
-      ramps[i] = static_cast<int>(r);
+      // The raw key, as the joystick ramps on the raw button: the reading
+      // above is held at 0 while transitions, the overlay or text entry hold
+      // the keys.
+      zuInput::StepButtonRamp(StandIn, i, Down(kKeys[i]));
+      ramps[i] = static_cast<int>(StandIn.buttonRamp[i]);
     }
-    StandInAxisRamps[0] = Ramp(StandInAxisRamps[0], dx);
-    StandInAxisRamps[1] = Ramp(StandInAxisRamps[1], dy);
-    rx = static_cast<int>(StandInAxisRamps[0]);
-    ry = static_cast<int>(StandInAxisRamps[1]);
+    zuInput::StepAxisRamp(StandIn.axisRampX, dx, StandIn.axisRate);
+    zuInput::StepAxisRamp(StandIn.axisRampY, dy, StandIn.axisRate);
+    rx = static_cast<int>(StandIn.axisRampX);
+    ry = static_cast<int>(StandIn.axisRampY);
   }
-  zuDraw::BlitOpaque(0, 0, DayImage, 0, 0, 800, 600);
-  zuDraw::ShadeRect(20, 84, 780, 570, static_cast<int>(Pixel16(0, 0, 0)));
+  DimmedBackground(DayImage);
   // The stick's position in its square, the keypad with its digit lit.
   zuDraw::FillRectangle(60, 110, 260, 310, RGB(30, 30, 50), RGB(200, 200, 220), 1);
   int sx = 60 + static_cast<int>(x * 199LL / 65535), sy = 110 + static_cast<int>(y * 199LL / 65535);
@@ -133,8 +121,7 @@ void UtilityFrame() {
   char dayName[3] = "";
   zuSystem::GetDate(&year, &month, &day, dayName);
   zuSystem::GetTime(&hour, &minute, &second);
-  zuDraw::BlitOpaque(0, 0, NightImage, 0, 0, 800, 600);
-  zuDraw::ShadeRect(20, 84, 780, 570, static_cast<int>(Pixel16(0, 0, 0)));
+  DimmedBackground(NightImage);
   char lines[8][128];
   std::snprintf(lines[0], sizeof lines[0], "%d年%d月%d日（%s）", year, month, day, dayName);
   std::snprintf(lines[1], sizeof lines[1], "%02d時%02d分%02d秒", hour, minute, second);

@@ -108,8 +108,7 @@ void SoundFrame() {
     DrumTimer = 0;
   }
   if (DrumSound >= 0) zuSound::EchoPan(DrumSound, 180, 3, 6, 20);
-  zuDraw::BlitOpaque(0, 0, NightImage, 0, 0, 800, 600);
-  zuDraw::ShadeRect(20, 84, 780, 570, static_cast<int>(Pixel16(0, 0, 0)));
+  DimmedBackground(NightImage);
   Meters(BellSound, 40, 90, "ベル（順番にコピーで鳴らす）");
   Meters(DrumSound, 40, 320, "太鼓（エコー：-6 dBずつ、パンがさまよう）");
   Params("ベルのパン %+d dB（←→で変更、Spaceで太鼓）", BellPan);
@@ -129,8 +128,7 @@ void SweepFrame() {
   }
   FrequencyTrace[TraceAt] = static_cast<float>(steps);
   TraceAt = (TraceAt + 1) % 256;
-  zuDraw::BlitOpaque(0, 0, DayImage, 0, 0, 800, 600);
-  zuDraw::ShadeRect(20, 84, 780, 570, static_cast<int>(Pixel16(0, 0, 0)));
+  DimmedBackground(DayImage);
   // The frequency over the last frames, and the pan as a marker.
   for (int i = 0; i < 256; ++i) {
     int y = 300 - static_cast<int>(FrequencyTrace[(TraceAt + i) % 256]);
@@ -153,8 +151,7 @@ void StreamFrame() {
   if (MusicStream >= 0 && (Entered() || Replay() || changed)) StartStream();
   // The ring is refilled two seconds at a time while it plays.
   zuSound::Streaming();
-  zuDraw::BlitOpaque(0, 0, NightImage, 0, 0, 800, 600);
-  zuDraw::ShadeRect(20, 84, 780, 570, static_cast<int>(Pixel16(0, 0, 0)));
+  DimmedBackground(NightImage);
   if (MusicStream < 0) {
     Label(60, 120, "music.pak を読み込めません");
   } else {
@@ -186,8 +183,7 @@ void MidiFrame() {
     zuMidi::CancelLoop();
   }
   MidiTime += FrameTime;
-  zuDraw::BlitOpaque(0, 0, DayImage, 0, 0, 800, 600);
-  zuDraw::ShadeRect(20, 84, 780, 570, static_cast<int>(Pixel16(0, 0, 0)));
+  DimmedBackground(DayImage);
   // A ball bounces on the beat (120 beats a minute) while the piece is open.
   if (MidiOpen == 1) {
     float beat = MidiTime * 2 - static_cast<float>(static_cast<int>(MidiTime * 2));

@@ -17,32 +17,38 @@ int BellSound = -1, DrumSound = -1, HumSound = -1, MusicStream = -1;
 
 namespace {
 
-const char* const kTitles[kPageCount] = {
-    "画面切替：12種類とタイル模様",
-    "ワイプ：9種類",
-    "重ね合わせページ",
-    "ブリット：抜き色・不透明・拡大縮小",
-    "塗りつぶしと半透明の影",
-    "GDI：線・斜線の多角形・ベジェ曲線・反転",
-    "文字：標準明朝・標準ゴシック・欧文書体・枠内",
-    "飾り文字となめらか文字、タイプライター表示",
-    "半透明：50%・不透明度・色ごと・グラデーション",
-    "クロスフェード：段階・色ごと・グラデーション",
-    "加算と減算、暗くする",
-    "回転と拡大、タイル",
-    "ラスター：波・スクロール・ブラインド・揺れ・ドラム",
-    "色の変換：チャンネル・明るさ・グレー・ぼかし",
-    "反転・引き伸ばし・ずらし・波紋",
-    "光線",
-    "トンネル",
-    "全画面フィルタ：立ち上り・ぼかし・フェード",
-    "全画面フィルタ：拡大・円モザイク・ノイズ",
-    "効果音：コピー・エコー・パンと音量",
-    "周波数とパンの掃引",
-    "ストリーム再生：サウンドパックからループつきで",
-    "MIDI の曲：MCI でくり返し演奏",
-    "ジョイスティック",
-    "便利な関数：日付・時刻・ディスク・メモリ・版",
+// Each page's title and scene frame, in page order: the scene number of a
+// page is its index + 1.
+struct PageEntry {
+  const char* title;
+  void (*frame)();
+};
+const PageEntry kPages[kPageCount] = {
+    {"画面切替：12種類とタイル模様", show::TransitionsFrame},
+    {"ワイプ：9種類", show::WipesFrame},
+    {"重ね合わせページ", show::OverlayFrame},
+    {"ブリット：抜き色・不透明・拡大縮小", show::BlitsFrame},
+    {"塗りつぶしと半透明の影", show::FillsFrame},
+    {"GDI：線・斜線の多角形・ベジェ曲線・反転", show::ShapesFrame},
+    {"文字：標準明朝・標準ゴシック・欧文書体・枠内", show::PlainTextFrame},
+    {"飾り文字となめらか文字、タイプライター表示", show::DecoratedTextFrame},
+    {"半透明：50%・不透明度・色ごと・グラデーション", show::BlendFrame},
+    {"クロスフェード：段階・色ごと・グラデーション", show::CrossFadeFrame},
+    {"加算と減算、暗くする", show::AddSubFrame},
+    {"回転と拡大、タイル", show::RotateFrame},
+    {"ラスター：波・スクロール・ブラインド・揺れ・ドラム", show::RasterFrame},
+    {"色の変換：チャンネル・明るさ・グレー・ぼかし", show::ColorFrame},
+    {"反転・引き伸ばし・ずらし・波紋", show::FlipFrame},
+    {"光線", show::RaysFrame},
+    {"トンネル", show::TunnelFrame},
+    {"全画面フィルタ：立ち上り・ぼかし・フェード", show::FiltersRiseFrame},
+    {"全画面フィルタ：拡大・円モザイク・ノイズ", show::FiltersZoomFrame},
+    {"効果音：コピー・エコー・パンと音量", show::SoundFrame},
+    {"周波数とパンの掃引", show::SweepFrame},
+    {"ストリーム再生：サウンドパックからループつきで", show::StreamFrame},
+    {"MIDI の曲：MCI でくり返し演奏", show::MidiFrame},
+    {"ジョイスティック", show::JoystickFrame},
+    {"便利な関数：日付・時刻・ディスク・メモリ・版", show::UtilityFrame},
 };
 
 // The first page of each number key's group (1 to 9).
@@ -168,6 +174,15 @@ void Label(int x, int y, const char* text) {
   zuFont::EndText();
 }
 
+void PanelLabels(const char* const names[4]) {
+  for (int i = 0; i < 4; ++i) Label(kPanelX[i], kPanelY[i] + 232, names[i]);
+}
+
+void DimmedBackground(int image) {
+  zuDraw::BlitOpaque(0, 0, image, 0, 0, 800, 600);
+  zuDraw::ShadeRect(20, 84, 780, 570, static_cast<int>(Pixel16(0, 0, 0)));
+}
+
 void PlainCaption() { PlainCaptionThisFrame = true; }
 
 unsigned Pixel16(int red, int green, int blue) {
@@ -178,7 +193,7 @@ unsigned Pixel16(int red, int green, int blue) {
 }
 
 void EndFrame() {
-  DrawCaption(kTitles[CurrentScene - 1], ParamsText);
+  DrawCaption(kPages[CurrentScene - 1].title, ParamsText);
   zuFont::ShowFps();
   DrawHelp();
   zuDraw::Present();
@@ -215,33 +230,6 @@ void GameSceneFrame(int scene) {
   zuSystem::GetKey(VK_RIGHT, &RightReading);
   show::PageTime = show::Entered() ? 0 : show::PageTime + FrameTime;
   show::Params("%s", "");
-  switch (scene) {
-    case kPageTransitions: show::TransitionsFrame(); break;
-    case kPageWipes: show::WipesFrame(); break;
-    case kPageOverlay: show::OverlayFrame(); break;
-    case kPageBlits: show::BlitsFrame(); break;
-    case kPageFills: show::FillsFrame(); break;
-    case kPageShapes: show::ShapesFrame(); break;
-    case kPagePlainText: show::PlainTextFrame(); break;
-    case kPageDecoratedText: show::DecoratedTextFrame(); break;
-    case kPageBlend: show::BlendFrame(); break;
-    case kPageCrossFade: show::CrossFadeFrame(); break;
-    case kPageAddSub: show::AddSubFrame(); break;
-    case kPageRotate: show::RotateFrame(); break;
-    case kPageRaster: show::RasterFrame(); break;
-    case kPageColor: show::ColorFrame(); break;
-    case kPageFlip: show::FlipFrame(); break;
-    case kPageRays: show::RaysFrame(); break;
-    case kPageTunnel: show::TunnelFrame(); break;
-    case kPageFiltersRise: show::FiltersRiseFrame(); break;
-    case kPageFiltersZoom: show::FiltersZoomFrame(); break;
-    case kPageSound: show::SoundFrame(); break;
-    case kPageSweep: show::SweepFrame(); break;
-    case kPageStream: show::StreamFrame(); break;
-    case kPageMidi: show::MidiFrame(); break;
-    case kPageJoystick: show::JoystickFrame(); break;
-    case kPageUtility: show::UtilityFrame(); break;
-    default: break;
-  }
+  if (scene >= 1 && scene <= kPageCount) kPages[scene - 1].frame();
   HandlePageKeys();
 }

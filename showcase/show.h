@@ -67,6 +67,16 @@ bool Replay();
 void Params(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // A label at (x, y) in small plain text, for the pieces of a page.
 void Label(int x, int y, const char* text);
+
+// The four 320 x 220 panels of the effect and filter pages, left to right,
+// top to bottom.
+inline constexpr int kPanelX[4] = {40, 440, 40, 440};
+inline constexpr int kPanelY[4] = {86, 86, 336, 336};
+// A label under each panel.
+void PanelLabels(const char* const names[4]);
+// A full-screen picture shaded dark below the caption, for pages of text
+// and bars.
+void DimmedBackground(int image);
 // Keeps the caption as plain text this frame: for a page whose own
 // decorated text must stay in the text surface between frames.
 void PlainCaption();
