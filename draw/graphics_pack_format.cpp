@@ -28,14 +28,7 @@ std::uint32_t Widen(unsigned five) { return (five << 3) | (five >> 2); }
 Header ReadHeader(std::FILE* f, Member& out) {
   out.offset = plat::StreamPosition(f);
   if (!ReadWord(f, out.width) || !ReadWord(f, out.height)) return Header::End;
-  out.name.clear();
-  for (;;) {
-    int c = std::fgetc(f);
-    if (c == EOF) return Header::BrokenName;
-    if (c == 0) break;
-    if (out.name.size() == kLongestStoredName) return Header::BrokenName;
-    out.name += static_cast<char>(c);
-  }
+  if (!plat::ReadStoredName(f, out.name, kLongestStoredName)) return Header::BrokenName;
   out.pixelOffset = plat::StreamPosition(f);
   return Header::Read;
 }

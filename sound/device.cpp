@@ -17,12 +17,7 @@ namespace zuSound {
 namespace {
 
 void ReleaseCopies(SoundObject& entry) {
-  for (SoundCopy& c : entry.copy) {
-    if (!c.buffer) continue;
-    c.buffer->Stop();
-    c.buffer->Release();
-    c.buffer = nullptr;
-  }
+  for (SoundCopy& c : entry.copy) ReleaseBuffer(c);
 }
 
 void ReleaseAllCopies() {

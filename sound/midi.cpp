@@ -45,8 +45,7 @@ void Restart() {
 
 void Stop() {
   if (MidiOpen == 1) {
-    mciSendStringA("stop midi", nullptr, 0, nullptr);
-    mciSendStringA("close midi", nullptr, 0, nullptr);
+    Close();
     MidiOpen = 0;
   }
 }

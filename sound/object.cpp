@@ -174,13 +174,16 @@ void ReleaseObject(int sound) {
     c.volume = 0;
     c.frequency = 0;
     c.pan = 0;
-    if (c.buffer) {
-      c.buffer->Stop();
-      c.buffer->Release();
-      c.buffer = nullptr;
-    }
+    ReleaseBuffer(c);
   }
   entry.copies = 1;
+}
+
+void ReleaseBuffer(SoundCopy& c) {
+  if (!c.buffer) return;
+  c.buffer->Stop();
+  c.buffer->Release();
+  c.buffer = nullptr;
 }
 
 }  // namespace zuSound

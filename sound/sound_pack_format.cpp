@@ -33,14 +33,7 @@ void PutDword(unsigned char* out, std::uint32_t v) {
 Header ReadHeader(std::FILE* f, Member& out) {
   out.offset = plat::StreamPosition(f);
   if (!ReadDword(f, out.dataSize)) return Header::End;
-  out.name.clear();
-  for (;;) {
-    int c = std::fgetc(f);
-    if (c == EOF) return Header::BrokenName;
-    if (c == 0) break;
-    if (out.name.size() == kLongestStoredName) return Header::BrokenName;
-    out.name += static_cast<char>(c);
-  }
+  if (!plat::ReadStoredName(f, out.name, kLongestStoredName)) return Header::BrokenName;
   if (!ReadDword(f, out.formatSize)) return Header::ShortFormatSize;
   out.formatOffset = plat::StreamPosition(f);
   return Header::Read;

@@ -25,6 +25,14 @@ std::vector<BYTE>& Chunk() {
   return chunk;
 }
 
+// Reads bytes from where the open pack stands into Chunk(), and the offset
+// after them into readPos.
+void ReadOpenChunk(std::FILE* f, StreamState& s, DWORD bytes) {
+  Chunk().resize(bytes);
+  ReadSamples(f, Chunk().data(), bytes);
+  s.readPos = static_cast<DWORD>(ftello(f));
+}
+
 // Reads bytes at offset `at` of the stream's pack into Chunk(), and the
 // offset after them into readPos; false after a reported failure.
 bool ReadChunk(const char* operation, StreamState& s, DWORD at, DWORD bytes) {
@@ -38,11 +46,19 @@ bool ReadChunk(const char* operation, StreamState& s, DWORD at, DWORD bytes) {
     zuSystem::ReportError(operation, kCannotStream);
     return false;
   }
-  Chunk().resize(bytes);
-  ReadSamples(f, Chunk().data(), bytes);
-  s.readPos = static_cast<DWORD>(ftello(f));
+  ReadOpenChunk(f, s, bytes);
   std::fclose(f);
   return true;
+}
+
+// The ring as it stands with the first chunk just written at its start.
+void RewindRing(StreamState& s) {
+  s.chunkStart = 0;
+  s.writePos = s.chunkSize;
+  s.bytesRead = s.chunkSize;
+  s.wrapMark = kNoWrapMark;
+  s.lastPlay = 0;
+  s.endCountdown = 0;
 }
 
 bool RefillDue(const StreamState& s, DWORD play) {
@@ -86,18 +102,11 @@ int LoadStream(const char* name, int loopOffset) {
 
   s.ringSize = 4 * format.bytesPerSecond;
   s.chunkSize = s.ringSize / 2;
-  s.chunkStart = 0;
-  s.writePos = s.chunkSize;
   s.dataStart = static_cast<DWORD>(m.member.SampleOffset());
   s.loopStart = s.dataStart + static_cast<DWORD>(loopOffset);
-  Chunk().resize(s.chunkSize);
-  ReadSamples(f, Chunk().data(), s.chunkSize);
-  s.readPos = static_cast<DWORD>(ftello(f));
+  ReadOpenChunk(f, s, s.chunkSize);
   std::fclose(f);
-  s.bytesRead = s.chunkSize;
-  s.wrapMark = kNoWrapMark;
-  s.lastPlay = 0;
-  s.endCountdown = 0;
+  RewindRing(s);
   // Unsigned 8-bit samples are the only ones whose silence is not zero.
   s.silence = format.channels != 0 && format.blockAlign == format.channels ? 0x80 : 0;
   entry.copies = 1;
@@ -167,12 +176,7 @@ int ResetStream(int sound) {
   // Not a stream, or one without its ring: nothing to put back.
   if (!entry.loaded || s.dataSize == 0 || !entry.copy[0].buffer) return 0;
   if (!ReadChunk("zuSound::ResetStream", s, s.dataStart, s.chunkSize)) return 0;
-  s.chunkStart = 0;
-  s.writePos = s.chunkSize;
-  s.bytesRead = s.chunkSize;
-  s.wrapMark = kNoWrapMark;
-  s.lastPlay = 0;
-  s.endCountdown = 0;
+  RewindRing(s);
   WriteBuffer(entry.copy[0].buffer, 0, s.chunkSize, Chunk().data(), 0);
   return 1;
 }

@@ -98,6 +98,8 @@ void WriteBuffer(IDirectSoundBuffer* buffer, DWORD offset, DWORD bytes, const BY
 // A new copy's volume, frequency and pan: the stored ones during a reload,
 // else the buffer's own (which become the sound's base frequency).
 void SettleCopy(SoundObject& entry, SoundCopy& c);
+// Stops and releases a copy's buffer, if it has one, and clears it.
+void ReleaseBuffer(SoundCopy& c);
 
 // Sound packs.
 void SetPack(const char* name);

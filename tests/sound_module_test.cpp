@@ -19,10 +19,6 @@
 
 namespace {
 
-std::string Box(const char8_t* operation, const char8_t* message) {
-  return U8(operation) + " : " + U8(message);
-}
-
 class Sound : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(OpenDisplay(), 1); }
@@ -35,7 +31,6 @@ class Sound : public ::testing::Test {
     WriteTone("se/tone.wav");
     return zuSound::LoadObject(name.c_str(), count);
   }
-  std::string LastBox() const { return p.host.Boxes().empty() ? "" : p.host.Boxes().back().text; }
   // Lets the clock run and returns the samples it rendered.
   std::vector<std::int16_t> Listen(std::uint32_t ms) {
     std::size_t from = p.host.AudioSamples().size();
@@ -107,7 +102,7 @@ TEST_F(Sound, TheCountGivesTheCopiesAndTheEcho) {
   }
   for (int count : {11, -11}) {
     EXPECT_EQ(LoadTone(count), -1);
-    EXPECT_EQ(LastBox(), Box(u8"zuSound::LoadObject", u8"ミックス数が多過ぎます"));
+    EXPECT_EQ(p.LastBox(), ErrorBox(u8"zuSound::LoadObject", u8"ミックス数が多過ぎます"));
   }
   EXPECT_EQ(ErrorFlag, 1);
 }
@@ -115,7 +110,7 @@ TEST_F(Sound, TheCountGivesTheCopiesAndTheEcho) {
 TEST_F(Sound, TheTableHoldsSeventyAndAReleasedNumberComesBack) {
   for (int i = 0; i < 70; ++i) ASSERT_EQ(LoadTone(1), i);
   EXPECT_EQ(LoadTone(1), -1);
-  EXPECT_EQ(LastBox(), Box(u8"zuSound::LoadObject", u8"オブジェクト数が多過ぎます"));
+  EXPECT_EQ(p.LastBox(), ErrorBox(u8"zuSound::LoadObject", u8"オブジェクト数が多過ぎます"));
   zuSound::SetVolume(5, -3, -1);
   zuSound::SetPan(5, 3, -1);
   zuSound::ReleaseObject(5);
@@ -138,7 +133,7 @@ TEST_F(Sound, NamesOfThirtyCharactersLoadAndLongerOnesAreRefusedFirst) {
   WriteTone(thirty);
   EXPECT_EQ(zuSound::LoadObject(thirty.c_str(), 1), 0);
   EXPECT_EQ(zuSound::LoadObject(("b" + thirty).c_str(), 1), -1);
-  EXPECT_EQ(LastBox(), Box(u8"zuSound::LoadObject", u8"ファイル名またはリソース名が長すぎます"));
+  EXPECT_EQ(p.LastBox(), ErrorBox(u8"zuSound::LoadObject", u8"ファイル名またはリソース名が長すぎます"));
   EXPECT_EQ(SoundObjectTable[1].loaded, 0);
 }
 
@@ -155,7 +150,7 @@ TEST_F(Sound, WithoutAReadableFileTheWaveAndRcdataResourcesAreTried) {
   }
   for (const char* name : {"res\\short.wav", "nothing.wav"}) {
     EXPECT_EQ(zuSound::LoadObject(name, 1), -1) << name;
-    EXPECT_EQ(LastBox(), Box(u8"zuSound::LoadObject", u8"WAVEリソースが見つかりません"));
+    EXPECT_EQ(p.LastBox(), ErrorBox(u8"zuSound::LoadObject", u8"WAVEリソースが見つかりません"));
   }
   EXPECT_EQ(SoundObjectTable[2].loaded, 0);
 }
@@ -163,7 +158,7 @@ TEST_F(Sound, WithoutAReadableFileTheWaveAndRcdataResourcesAreTried) {
 TEST_F(Sound, AFailedCopyReportsAndLeavesTheEntryFree) {
   plat::FailCall(plat::FaultCall::CreateSoundBuffer, 3);
   EXPECT_EQ(LoadTone(4), -1);
-  EXPECT_EQ(LastBox(), Box(u8"zuSound::LoadObject", u8"サウンドバッファが生成できません"));
+  EXPECT_EQ(p.LastBox(), ErrorBox(u8"zuSound::LoadObject", u8"サウンドバッファが生成できません"));
   const SoundObject& e = SoundObjectTable[0];
   EXPECT_EQ(e.loaded, 0);
   EXPECT_EQ(e.copies, 1);
@@ -172,7 +167,7 @@ TEST_F(Sound, AFailedCopyReportsAndLeavesTheEntryFree) {
   p.WriteFile("A/G/adpcm.wav", wave::Riff(wave::Chunk("fmt ", wave::Format(2, 1, 22050, 4, 256) + wave::Le(0, 2)) +
                                          wave::Chunk("data", std::string(256, 'x'))));
   EXPECT_EQ(zuSound::LoadObject("adpcm.wav", 1), -1);
-  EXPECT_EQ(LastBox(), Box(u8"zuSound::LoadObject", u8"サウンドバッファが生成できません"));
+  EXPECT_EQ(p.LastBox(), ErrorBox(u8"zuSound::LoadObject", u8"サウンドバッファが生成できません"));
 }
 
 TEST_F(Sound, VolumePanAndFrequencyComeOutOfTheMixer) {
@@ -423,7 +418,7 @@ TEST_F(Sound, ARefusedFormatIsReportedAndTheSoundsComeBackAtTheOldOne) {
   int s = LoadTone(2);
   for (auto f : {std::vector<int>{2, 44, 12}, {3, 22, 16}, {2, 200000, 16}}) {
     EXPECT_EQ(zuSound::SelectFormat(f[0], f[1], f[2]), 0);
-    EXPECT_EQ(LastBox(), Box(u8"zuSound::SelectFormat", u8"再生フォーマットを変更できません"));
+    EXPECT_EQ(p.LastBox(), ErrorBox(u8"zuSound::SelectFormat", u8"再生フォーマットを変更できません"));
   }
   EXPECT_EQ(p.host.AudioOutputFormat().rate, 44100);
   ASSERT_NE(Buffer(s, 1), nullptr);
@@ -435,7 +430,7 @@ TEST_F(Sound, AnEntryWhoseReloadFailedStaysLoadedAndIsPassedOver) {
   int s = LoadTone(2);
   std::filesystem::remove(p.exeFolder + "/se/tone.wav");
   zuSound::RestoreDevice();
-  EXPECT_EQ(LastBox(), Box(u8"zuSound::LoadObject", u8"WAVEリソースが見つかりません"));
+  EXPECT_EQ(p.LastBox(), ErrorBox(u8"zuSound::LoadObject", u8"WAVEリソースが見つかりません"));
   const SoundObject& e = SoundObjectTable[s];
   EXPECT_EQ(e.loaded, 1);
   EXPECT_EQ(Buffer(s, 0), nullptr);

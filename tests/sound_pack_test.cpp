@@ -24,12 +24,8 @@ using wave::Le;
 using wave::PackMember;
 using wave::PcmBlock;
 
-std::string Box(const char8_t* operation, const char8_t* message) {
-  return U8(operation) + " : " + U8(message);
-}
-
-const std::string kCannotLoad = Box(u8"zuSound::LoadPack", u8"WAVEファイルを読み込めません");
-const std::string kNoBuffer = Box(u8"zuSound::LoadPack", u8"サウンドバッファが生成できません");
+const std::string kCannotLoad = ErrorBox(u8"zuSound::LoadPack", u8"WAVEファイルを読み込めません");
+const std::string kNoBuffer = ErrorBox(u8"zuSound::LoadPack", u8"サウンドバッファが生成できません");
 
 // Every byte a sound buffer holds.
 std::string BufferBytes(IDirectSoundBuffer* buffer, DWORD size) {
@@ -51,7 +47,6 @@ std::string Samples(std::size_t bytes, char seed) {
 class SoundPack : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(OpenDisplay(), 1); }
-  std::string LastBox() const { return p.host.Boxes().empty() ? "" : p.host.Boxes().back().text; }
   std::string Loaded(int sound, int copy = 0) const {
     const SoundObject& e = SoundObjectTable[sound];
     DWORD size = static_cast<DWORD>(expectedSize_);
@@ -123,7 +118,7 @@ TEST_F(SoundPack, AnUnreadableWaveBecomesAnEmptyMemberThatTheWalkPassesOver) {
   Expect(4);
   EXPECT_EQ(Loaded(zuSound::LoadPack("2.wav", 1)), "abcd");
   EXPECT_EQ(zuSound::LoadPack("1.wav", 1), -1);
-  EXPECT_EQ(LastBox(), kNoBuffer);
+  EXPECT_EQ(p.LastBox(), kNoBuffer);
   EXPECT_EQ(SoundObjectTable[1].loaded, 0);
 
   // A name no reader could get past is not written at all.
@@ -154,7 +149,7 @@ TEST_F(SoundPack, MembersAreFoundByTheirUpperCaseNameAndTheFirstOfTwoWins) {
     int s = zuSound::LoadPack(plat::Utf8ToCp932(c.request).c_str(), 1);
     if (c.samples.empty()) {
       EXPECT_EQ(s, -1);
-      EXPECT_EQ(LastBox(), kCannotLoad);
+      EXPECT_EQ(p.LastBox(), kCannotLoad);
     } else {
       ASSERT_GE(s, 0);
       EXPECT_EQ(Loaded(s), c.samples);
@@ -166,17 +161,17 @@ TEST_F(SoundPack, MembersAreFoundByTheirUpperCaseNameAndTheFirstOfTwoWins) {
 TEST_F(SoundPack, LoadPackRefusesWithTheTextsOfItsOwn) {
   p.WriteFile("A/G/p.pak", PackMember("A.WAV", PcmBlock(1, 11025, 8), "abcd"));
   EXPECT_EQ(zuSound::LoadPack("a.wav", 1), -1);
-  EXPECT_EQ(LastBox(), Box(u8"zuSound::LoadPack", u8"パックファイル名が指定されていません"));
+  EXPECT_EQ(p.LastBox(), ErrorBox(u8"zuSound::LoadPack", u8"パックファイル名が指定されていません"));
   zuSound::SetPack("nothing.pak");
   EXPECT_EQ(zuSound::LoadPack("a.wav", 1), -1);
-  EXPECT_EQ(LastBox(), Box(u8"zuSound::LoadPack", u8"パックファイル名が指定されていません"));
+  EXPECT_EQ(p.LastBox(), ErrorBox(u8"zuSound::LoadPack", u8"パックファイル名が指定されていません"));
   zuSound::SetPack("p.pak");
   for (int count : {11, -11}) {
     EXPECT_EQ(zuSound::LoadPack("a.wav", count), -1);
-    EXPECT_EQ(LastBox(), Box(u8"zuSound::LoadPack", u8"ミックス数が多過ぎます"));
+    EXPECT_EQ(p.LastBox(), ErrorBox(u8"zuSound::LoadPack", u8"ミックス数が多過ぎます"));
   }
   EXPECT_EQ(zuSound::LoadPack((std::string(27, 'a') + ".wav").c_str(), 1), -1);
-  EXPECT_EQ(LastBox(), Box(u8"zuSound::LoadPack", u8"ファイル名が長すぎます"));
+  EXPECT_EQ(p.LastBox(), ErrorBox(u8"zuSound::LoadPack", u8"ファイル名が長すぎます"));
   EXPECT_EQ(SoundObjectTable[0].loaded, 0);
   int s = zuSound::LoadPack("a.wav", -3);
   ASSERT_EQ(s, 0);
@@ -184,11 +179,11 @@ TEST_F(SoundPack, LoadPackRefusesWithTheTextsOfItsOwn) {
   EXPECT_EQ(SoundObjectTable[s].echoStep, -1);
   plat::FailCall(plat::FaultCall::CreateSoundBuffer, 2);
   EXPECT_EQ(zuSound::LoadPack("a.wav", 2), -1);
-  EXPECT_EQ(LastBox(), kNoBuffer);
+  EXPECT_EQ(p.LastBox(), kNoBuffer);
   EXPECT_EQ(SoundObjectTable[1].loaded, 0);
   for (int i = 1; i < 70; ++i) ASSERT_EQ(zuSound::LoadPack("a.wav", 1), i);
   EXPECT_EQ(zuSound::LoadPack("a.wav", 1), -1);
-  EXPECT_EQ(LastBox(), Box(u8"zuSound::LoadPack", u8"オブジェクト数が多過ぎます"));
+  EXPECT_EQ(p.LastBox(), ErrorBox(u8"zuSound::LoadPack", u8"オブジェクト数が多過ぎます"));
 }
 
 TEST_F(SoundPack, TheReloadPassTakesThePackSelectedAtThatMomentAndKeepsTheNumber) {
@@ -261,10 +256,10 @@ TEST_P(DamagedSoundPack, FailsClearlyAndKeepsWhatWasLoaded) {
   int s = zuSound::LoadPack(d.second, 1);
   if (d.message.empty()) {
     EXPECT_EQ(s, 1);
-    EXPECT_TRUE(p.host.Boxes().empty()) << LastBox();
+    EXPECT_TRUE(p.host.Boxes().empty()) << p.LastBox();
   } else {
     EXPECT_EQ(s, -1);
-    EXPECT_EQ(LastBox(), d.message);
+    EXPECT_EQ(p.LastBox(), d.message);
     EXPECT_EQ(SoundObjectTable[1].loaded, 0);
     EXPECT_EQ(SoundObjectTable[1].copy[0].buffer, nullptr);
   }
@@ -379,7 +374,7 @@ TEST_F(SoundPack, APackOfTheCorpusLoadsBackSampleForSample) {
     int s = zuSound::LoadPack(name.c_str(), 1);
     if (s < 0) {
       // Files the reader refuses, and formats the mixer does not play.
-      EXPECT_EQ(LastBox(), kNoBuffer);
+      EXPECT_EQ(p.LastBox(), kNoBuffer);
       continue;
     }
     EXPECT_EQ(p.host.Boxes().size(), boxes);

@@ -25,10 +25,6 @@ namespace fs = std::filesystem;
 constexpr int kRate = 22050;
 constexpr std::size_t kTenSeconds = 10 * kRate;  // frames of the ramp member
 
-std::string Box(const char8_t* operation, const char8_t* message) {
-  return U8(operation) + " : " + U8(message);
-}
-
 // The index of the first frame whose sample is more than 1 away from the
 // expected one (the output scales by 32767 / 32768), or -1.
 long FirstMismatch(const std::vector<std::int16_t>& left, const std::vector<std::int16_t>& expected) {
@@ -85,7 +81,6 @@ class Stream : public ::testing::Test {
     SoundObjectTable[sound].copy[0].buffer->GetStatus(&status);
     return status & DSBSTATUS_PLAYING;
   }
-  std::string LastBox() const { return p.host.Boxes().empty() ? "" : p.host.Boxes().back().text; }
 
   Program p;
   int frameMs = 16;
@@ -303,27 +298,27 @@ TEST_F(Stream, MembersUnderFiveWholeSecondsLoadAsPackSounds) {
 
 TEST_F(Stream, LoadFailuresReportAndLeaveTheEntryFree) {
   EXPECT_EQ(zuSound::LoadStream("ramp.wav", 0), -1);
-  EXPECT_EQ(LastBox(), Box(u8"zuSound::LoadStream", u8"パックファイル名が指定されていません"));
+  EXPECT_EQ(p.LastBox(), ErrorBox(u8"zuSound::LoadStream", u8"パックファイル名が指定されていません"));
   WritePack();
   EXPECT_EQ(zuSound::LoadStream("se\\ramp.wav", 0), -1);
-  EXPECT_EQ(LastBox(), Box(u8"zuSound::LoadStream", u8"WAVEファイルを読み込めません"));
+  EXPECT_EQ(p.LastBox(), ErrorBox(u8"zuSound::LoadStream", u8"WAVEファイルを読み込めません"));
   EXPECT_EQ(zuSound::LoadStream((std::string(27, 'r') + ".wav").c_str(), 0), -1);
-  EXPECT_EQ(LastBox(), Box(u8"zuSound::LoadStream", u8"ファイル名が長すぎます"));
+  EXPECT_EQ(p.LastBox(), ErrorBox(u8"zuSound::LoadStream", u8"ファイル名が長すぎます"));
   // A loop point outside the samples.
   for (int offset : {-2, 441000, 0x7FFFFFFF}) {
     EXPECT_EQ(zuSound::LoadStream("ramp.wav", offset), -1) << offset;
-    EXPECT_EQ(LastBox(), Box(u8"zuSound::LoadStream", u8"ストリーミング再生できません"));
+    EXPECT_EQ(p.LastBox(), ErrorBox(u8"zuSound::LoadStream", u8"ストリーミング再生できません"));
   }
   // An empty member (of a file that could not be read) has no length: it
   // goes to the pack loader, which cannot make its buffer.
   p.WriteFile("A/G/hollow.pak", std::string("\0\0\0\0" "E.WAV\0" "\0\0\0\0", 14));
   zuSound::SetPack("hollow.pak");
   EXPECT_EQ(zuSound::LoadStream("e.wav", 0), -1);
-  EXPECT_EQ(LastBox(), Box(u8"zuSound::LoadPack", u8"サウンドバッファが生成できません"));
+  EXPECT_EQ(p.LastBox(), ErrorBox(u8"zuSound::LoadPack", u8"サウンドバッファが生成できません"));
   zuSound::SetPack("music.pak");
   plat::FailCall(plat::FaultCall::CreateSoundBuffer, 1);
   EXPECT_EQ(zuSound::LoadStream("ramp.wav", 0), -1);
-  EXPECT_EQ(LastBox(), Box(u8"zuSound::LoadStream", u8"サウンドバッファが生成できません"));
+  EXPECT_EQ(p.LastBox(), ErrorBox(u8"zuSound::LoadStream", u8"サウンドバッファが生成できません"));
   EXPECT_EQ(SoundObjectTable[0].loaded, 0);
   EXPECT_EQ(SoundObjectTable[0].stream.dataSize, 0u);
   EXPECT_EQ(SoundObjectTable[0].copy[0].buffer, nullptr);
@@ -331,7 +326,7 @@ TEST_F(Stream, LoadFailuresReportAndLeaveTheEntryFree) {
 
   for (int i = 1; i < 70; ++i) ASSERT_EQ(zuSound::LoadStream("short.wav", 0), i);
   EXPECT_EQ(zuSound::LoadStream("ramp.wav", 0), -1);
-  EXPECT_EQ(LastBox(), Box(u8"zuSound::LoadStream", u8"オブジェクト数が多過ぎます"));
+  EXPECT_EQ(p.LastBox(), ErrorBox(u8"zuSound::LoadStream", u8"オブジェクト数が多過ぎます"));
 }
 
 TEST_F(Stream, ARefillThatCannotReadThePackIsDueAgainAtTheNextCall) {
@@ -343,7 +338,7 @@ TEST_F(Stream, ARefillThatCannotReadThePackIsDueAgainAtTheNextCall) {
   StreamState held = SoundObjectTable[s].stream;
   p.host.AdvanceClock(frameMs);  // the cursor wraps into the chunk written last
   EXPECT_EQ(zuSound::Streaming(), 0);
-  EXPECT_EQ(LastBox(), Box(u8"zuSound::Streaming", u8"パックファイル名が指定されていません"));
+  EXPECT_EQ(p.LastBox(), ErrorBox(u8"zuSound::Streaming", u8"パックファイル名が指定されていません"));
   const StreamState& now = SoundObjectTable[s].stream;
   EXPECT_NE(now.lastPlay, held.lastPlay);
   EXPECT_EQ(now.bytesRead, held.bytesRead);

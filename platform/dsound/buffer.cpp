@@ -12,7 +12,6 @@ SoundBuffer::SoundBuffer(SoundDevice* device, const SampleFormat& format, DWORD 
       flags_(flags),
       data_(bytes, format.kind == SampleKind::U8 ? 0x80 : 0),
       mix_(MixerFor(format.kind, format.channels)),
-      outputRate_(device->OutputRate()),
       frequency_(format.rate) {
   device_->AddRef();
   voice_.data = data_.data();
@@ -47,13 +46,11 @@ void SoundBuffer::UpdateGains() {
 }
 
 void SoundBuffer::UpdateStep() {
-  voice_.step = (static_cast<std::uint64_t>(frequency_) << 32) / static_cast<std::uint64_t>(outputRate_);
+  const auto rate = static_cast<std::uint64_t>(device_->OutputRate());
+  voice_.step = (static_cast<std::uint64_t>(frequency_) << 32) / rate;
 }
 
-void SoundBuffer::OutputRateChanged(int rate) {
-  outputRate_ = rate;
-  UpdateStep();
-}
+void SoundBuffer::OutputRateChanged() { UpdateStep(); }
 
 HRESULT SoundBuffer::GetCurrentPosition(DWORD* playCursor, DWORD* writeCursor) {
   WaveLock hold;

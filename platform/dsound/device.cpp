@@ -121,7 +121,7 @@ void SoundDevice::Forget(SoundBuffer* buffer) {
 
 void SoundDevice::FormatChanged(const host::AudioFormat& format) {
   format_ = format;
-  for (SoundBuffer* b : buffers_) b->OutputRateChanged(format.rate);
+  for (SoundBuffer* b : buffers_) b->OutputRateChanged();
 }
 
 void SoundDevice::MixInto(float* mix, int frames) {

@@ -36,7 +36,8 @@ class SoundBuffer final : public IDirectSoundBuffer {
 
   // With the output lock held.
   void MixInto(float* stereo, int frames) { if (voice_.playing) mix_(voice_, stereo, frames); }
-  void OutputRateChanged(int rate);
+  // After the device has taken the new rate.
+  void OutputRateChanged();
 
  private:
   void UpdateGains();
@@ -49,7 +50,6 @@ class SoundBuffer final : public IDirectSoundBuffer {
   std::vector<std::uint8_t> data_;
   MixFunction mix_;
   Voice voice_;
-  int outputRate_ = 44100;
   DWORD frequency_;
   LONG volume_ = 0;
   LONG pan_ = 0;

@@ -1,11 +1,13 @@
-// Offsets in a standard stream as 64-bit counts, for the readers of pack
-// files (which compile on their own, without the rest of the platform).
+// Offsets in a standard stream as 64-bit counts, and the stored names, for
+// the readers of pack files (which compile on their own, without the rest of
+// the platform).
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace plat {
 
@@ -22,6 +24,19 @@ inline std::uint64_t StreamSize(std::FILE* f) {
   if (fseeko(f, 0, SEEK_END) == 0) size = StreamPosition(f);
   fseeko(f, here < 0 ? 0 : here, SEEK_SET);
   return size;
+}
+
+// Reads a zero-ended name of at most `longest` bytes into `name`; false when
+// the stream ends first or the name runs longer.
+inline bool ReadStoredName(std::FILE* f, std::string& name, std::size_t longest) {
+  name.clear();
+  for (;;) {
+    int c = std::fgetc(f);
+    if (c == EOF) return false;
+    if (c == 0) return true;
+    if (name.size() == longest) return false;
+    name += static_cast<char>(c);
+  }
 }
 
 }  // namespace plat

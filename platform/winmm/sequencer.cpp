@@ -60,8 +60,7 @@ class Sequencer final : public WaveSource {
 
   void Halt(SequencerDevice& d, SequencerState state) {
     if (d.state == SequencerState::Playing) {
-      d.baseMicros = Micros(d);
-      d.frames = 0;
+      Rebase(d);
       if (device_ == &d) LetGo();
     }
     d.state = state;
@@ -87,8 +86,7 @@ class Sequencer final : public WaveSource {
 
   void FormatChanged(const host::AudioFormat& format) override {
     if (device_ && device_->state == SequencerState::Playing) {
-      device_->baseMicros = Micros(*device_);
-      device_->frames = 0;
+      Rebase(*device_);
     }
     format_ = format;
     SetRate();
@@ -118,6 +116,13 @@ class Sequencer final : public WaveSource {
 
   std::uint64_t Micros(const SequencerDevice& d) const {
     return d.baseMicros + d.frames * kMicrosPerSecond / static_cast<std::uint64_t>(format_.rate);
+  }
+
+  // Moves the base to where the play stands, so its frames count from 0
+  // (before the rate they were counted at changes).
+  void Rebase(SequencerDevice& d) const {
+    d.baseMicros = Micros(d);
+    d.frames = 0;
   }
 
   // Sends what is due at the playing device's frame and ends its play when

@@ -66,3 +66,5 @@ int Program::RunFrames(int frames, std::function<void(int)> beforeFrame) {
       },
       frames + 100);
 }
+
+std::string Program::LastBox() const { return host.Boxes().empty() ? "" : host.Boxes().back().text; }

@@ -28,7 +28,15 @@ class Program {
   // Runs that many frames, calling beforeFrame before each, then quits with
   // Escape.
   int RunFrames(int frames, std::function<void(int)> beforeFrame);
+
+  // The text of the last box shown; empty when none was.
+  std::string LastBox() const;
 };
 
 // The UTF-8 bytes of a u8 literal as a std::string.
 inline std::string U8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+
+// The text of the box an error report shows.
+inline std::string ErrorBox(const char8_t* operation, const char8_t* message) {
+  return U8(operation) + " : " + U8(message);
+}
