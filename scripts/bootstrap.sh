@@ -15,7 +15,7 @@ packages="
   libfluidsynth-dev timgm6mb-soundfont
   libsdl2-mixer-dev libsdl2-gfx-dev libpixman-1-dev libsdl2-ttf-dev
   zlib1g-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev python3
 "
 
 missing=""
