@@ -135,8 +135,9 @@ def main():
         os.execvp(command[0], command)
     with open(expanded, "w", encoding="utf-8", errors="surrogateescape") as f:
         f.write(text)
-    # The dependency file is written already, by the expansion.
-    compile_ = [a for i, a in enumerate(command) if not dep_option(command, i)]
+    # The dependency file is written already, and the forced includes are in
+    # the expansion.
+    compile_ = [a for i, a in enumerate(command) if not done_option(command, i)]
     compile_[compile_.index("-c") + 1] = expanded
     result = subprocess.call(compile_)
     if result == 0:
@@ -144,11 +145,11 @@ def main():
     sys.exit(result)
 
 
-def dep_option(args, i):
-    """Whether args[i] belongs to a dependency-file option."""
-    if args[i] in ("-MD", "-MMD", "-MF", "-MT", "-MQ"):
-        return True
-    return i > 0 and args[i - 1] in ("-MF", "-MT", "-MQ")
+def done_option(args, i):
+    """Whether args[i] belongs to an option the expansion has seen to: the
+    dependency file, the forced includes."""
+    with_value = ("-MF", "-MT", "-MQ", "-include", "-imacros")
+    return args[i] in ("-MD", "-MMD") + with_value or (i > 0 and args[i - 1] in with_value)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,130 @@
+# The web build (Emscripten, through scripts/build-web.sh): the framework
+# with the web host in place of the SDL2 host, the browser's fonts in place
+# of fontconfig and FreeType, and FluidSynth compiled for the browser
+# (js-synthesizer) in place of the native one; the block game and the
+# showcase as pages of their own, each with its data preloaded.
+#
+#   zu_web_program(<target> OBJECTS <library> TITLE <text> [DATA <folder>[@<sub>]...]
+#                  [FONTS <file>...] [MIDI])
+#
+# makes <target>.html, .js, .wasm and .data in the build folder; each DATA
+# folder is preloaded as the program's folder (or a folder in it); FONTS are
+# files of the page's font list (platform/host/web/font_browser.cpp) that it
+# fetches at its start, MIDI ships the synthesiser and its SoundFont.
+
+set(ZU_WEB_DIR ${CMAKE_CURRENT_LIST_DIR}/../platform/host/web)
+get_filename_component(ZU_WEB_DIR ${ZU_WEB_DIR} ABSOLUTE)
+set(ZU_WEB_NODE_MODULES "" CACHE PATH "node_modules with js-synthesizer (scripts/build-web.sh installs it)")
+set(ZU_WEB_SOUNDFONT /usr/share/sounds/sf2/TimGM6mb.sf2 CACHE FILEPATH "General MIDI SoundFont")
+set(ZU_WEB_OUT ${CMAKE_BINARY_DIR})
+add_compile_options("SHELL:-include ${ZU_WEB_DIR}/include/zu_web_compat.h")
+
+# The fonts a page can ship, the Debian package each comes from and its
+# licence.
+set(ZU_WEB_FONT_ipag.ttf /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf
+    /usr/share/doc/fonts-ipafont-gothic/copyright)
+set(ZU_WEB_FONT_ipam.ttf /usr/share/fonts/opentype/ipafont-mincho/ipam.ttf
+    /usr/share/doc/fonts-ipafont-mincho/copyright)
+set(ZU_WEB_FONT_DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+    /usr/share/doc/fonts-dejavu-core/copyright)
+
+file(GLOB ZU_SOURCES CONFIGURE_DEPENDS
+  system/*.cpp draw/*.cpp text/*.cpp sound/*.cpp input/*.cpp
+  platform/*.cpp platform/user/*.cpp platform/kernel/*.cpp platform/gdi/*.cpp
+  platform/ddraw/*.cpp platform/dsound/*.cpp platform/winmm/*.cpp platform/pixels/*.cpp
+  platform/host/*.cpp)
+list(FILTER ZU_SOURCES EXCLUDE REGEX
+  "/platform/(host/(sdl_[a-z_]*|box_guard)|gdi/font_(resolve|freetype)|winmm/synth)\\.cpp$")
+list(APPEND ZU_SOURCES ${ZU_WEB_DIR}/web_host.cpp ${ZU_WEB_DIR}/font_browser.cpp
+  ${ZU_WEB_DIR}/synth_browser.cpp ${ZU_WEB_DIR}/web_system.cpp)
+add_library(zu STATIC ${ZU_SOURCES})
+target_include_directories(zu PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+# The sequencer's FluidSynth calls, answered by synth_browser.cpp.
+target_include_directories(zu PRIVATE ${ZU_WEB_DIR}/include)
+
+file(GLOB ZU_GAME_SOURCES CONFIGURE_DEPENDS game/*.cpp)
+add_library(block_game OBJECT ${ZU_GAME_SOURCES})
+target_link_libraries(block_game PUBLIC zu)
+file(GLOB ZU_SHOW_SOURCES CONFIGURE_DEPENDS showcase/*.cpp)
+list(FILTER ZU_SHOW_SOURCES EXCLUDE REGEX "/(measure|pictures)\\.cpp$")
+add_library(showcase OBJECT ${ZU_SHOW_SOURCES})
+target_link_libraries(showcase PUBLIC zu)
+
+# The blocking calls that give the browser its turn.
+set(ZU_WEB_ASYNC zu_web_wait_frame_async zu_web_sleep_async zu_web_wait_event_async
+    zu_web_message_box_async zu_web_storage_async zu_web_load_fonts_async)
+list(JOIN ZU_WEB_ASYNC "," ZU_WEB_ASYNC_LIST)
+
+function(zu_web_copy from to)
+  get_filename_component(dir ${to} DIRECTORY)
+  file(MAKE_DIRECTORY ${dir})
+  configure_file(${from} ${to} COPYONLY)
+endfunction()
+
+set(ZU_WEB_PAGES "")
+function(zu_web_program target)
+  cmake_parse_arguments(P "MIDI" "OBJECTS;TITLE" "DATA;FONTS" ${ARGN})
+  add_executable(${target} ${ZU_WEB_DIR}/web_main.cpp)
+  target_link_libraries(${target} PRIVATE ${P_OBJECTS})
+  set_target_properties(${target} PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${ZU_WEB_OUT})
+  target_link_options(${target} PRIVATE
+    --js-library ${ZU_WEB_DIR}/zu_host.js -lidbfs.js
+    -sASYNCIFY -sASYNCIFY_IMPORTS=[${ZU_WEB_ASYNC_LIST}] -sASYNCIFY_STACK_SIZE=65536
+    -sMODULARIZE -sEXPORT_NAME=create_${target} -sENVIRONMENT=web
+    -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576
+    -sFORCE_FILESYSTEM -sEXIT_RUNTIME=0)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${ZU_WEB_DIR}/zu_host.js)
+  foreach(folder ${P_DATA})
+    string(REPLACE "@" ";" parts ${folder})
+    list(GET parts 0 from)
+    set(to /app)
+    if(folder MATCHES "@")
+      list(GET parts 1 sub)
+      set(to /app/${sub})
+    endif()
+    target_link_options(${target} PRIVATE "SHELL:--preload-file ${from}@${to}")
+    file(GLOB_RECURSE data CONFIGURE_DEPENDS ${from}/*)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${data})
+  endforeach()
+  foreach(font ${P_FONTS})
+    if(NOT DEFINED ZU_WEB_FONT_${font})
+      message(FATAL_ERROR "zu_web_program: ${font} is not in the page's font list")
+    endif()
+    list(GET ZU_WEB_FONT_${font} 0 file)
+    list(GET ZU_WEB_FONT_${font} 1 licence)
+    zu_web_copy(${file} ${ZU_WEB_OUT}/fonts/${font})
+    get_filename_component(package ${licence} DIRECTORY)
+    get_filename_component(package ${package} NAME)
+    zu_web_copy(${licence} ${ZU_WEB_OUT}/fonts/${package}.copyright)
+  endforeach()
+  if(P_MIDI)
+    set(synth ${ZU_WEB_NODE_MODULES}/js-synthesizer)
+    if(NOT EXISTS ${synth}/dist/js-synthesizer.min.js)
+      message(FATAL_ERROR "zu_web_program: no js-synthesizer in ZU_WEB_NODE_MODULES (${ZU_WEB_NODE_MODULES})")
+    endif()
+    file(GLOB fluid ${synth}/externals/libfluidsynth-*[0-9].js)
+    list(GET fluid -1 fluid)
+    zu_web_copy(${synth}/dist/js-synthesizer.min.js ${ZU_WEB_OUT}/synth/js-synthesizer.min.js)
+    zu_web_copy(${synth}/LICENSE ${ZU_WEB_OUT}/synth/js-synthesizer.LICENSE)
+    zu_web_copy(${fluid} ${ZU_WEB_OUT}/synth/libfluidsynth.js)
+    zu_web_copy(${synth}/externals/LICENSE.fluidsynth.txt ${ZU_WEB_OUT}/synth/libfluidsynth.LICENSE)
+    get_filename_component(sf2 ${ZU_WEB_SOUNDFONT} REALPATH)
+    zu_web_copy(${sf2} ${ZU_WEB_OUT}/synth/TimGM6mb.sf2)
+    zu_web_copy(/usr/share/doc/timgm6mb-soundfont/copyright ${ZU_WEB_OUT}/synth/TimGM6mb.copyright)
+  endif()
+  set(ZU_PROGRAM ${target})
+  set(ZU_TITLE ${P_TITLE})
+  list(TRANSFORM P_FONTS PREPEND "'")
+  list(TRANSFORM P_FONTS APPEND "'")
+  list(JOIN P_FONTS ", " ZU_FONTS)
+  configure_file(${ZU_WEB_DIR}/page.html.in ${ZU_WEB_OUT}/${target}.html @ONLY)
+  set(ZU_WEB_PAGES "${ZU_WEB_PAGES}<li><a href=\"${target}.html\">${P_TITLE}</a></li>\n" PARENT_SCOPE)
+endfunction()
+
+zu_web_program(mokumokubako OBJECTS block_game DATA ${CMAKE_CURRENT_SOURCE_DIR}/data/bmp@bmp
+               TITLE "もくもくばこ" FONTS ipag.ttf)
+zu_web_program(zushow OBJECTS showcase DATA ${CMAKE_CURRENT_SOURCE_DIR}/showcase/data
+               TITLE "zushow — the framework's showcase" FONTS ipag.ttf ipam.ttf DejaVuSans.ttf MIDI)
+zu_embed_resources(mokumokubako ICON MAIN ${CMAKE_CURRENT_SOURCE_DIR}/data/icon/main.bmp)
+zu_embed_resources(zushow ICON MAIN ${CMAKE_CURRENT_SOURCE_DIR}/showcase/data/icon.bmp)
+configure_file(${ZU_WEB_DIR}/index.html.in ${ZU_WEB_OUT}/index.html @ONLY)
