@@ -17,6 +17,12 @@ packages="
   zlib1g-dev
   clang libclang-rt-14-dev python3
 "
+# The web build and its browser tests (scripts/build-web.sh web): npm only
+# where node came without it.
+if [ "${1:-}" = web ]; then
+  packages="$packages emscripten nodejs chromium"
+  command -v npm >/dev/null 2>&1 || packages="$packages npm"
+fi
 
 missing=""
 for p in $packages; do

@@ -1,6 +1,8 @@
 // The program's entry in a browser page: the web host, the program's folder
 // (its data preloaded with the page), the browser's storage and the page's
 // fonts, then WinMain as the system would run it.
+#include <emscripten.h>
+
 #include <string>
 
 #include "platform/host/web/web_host.h"
@@ -10,6 +12,9 @@
 #include "platform/settings.h"
 #include "platform/user/message_box.h"
 #include "system/zuSystem.h"
+
+// For the page's tests (Module._zu_web_scene): the scene the program is in.
+extern "C" EMSCRIPTEN_KEEPALIVE int zu_web_scene() { return CurrentScene; }
 
 int main(int argc, char** argv) {
   // The page names the program: /app/<name>, beside its data.

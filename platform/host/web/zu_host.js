@@ -8,6 +8,7 @@ var LibraryZuHost = {
   $ZU: {
     canvas: null,
     context: null,
+    pictures: 0,          // shown so far
     events: [],
     wake: null,           // resumes a waiting WaitEvent
     frameWaiter: null,
@@ -268,6 +269,7 @@ var LibraryZuHost = {
     }
     var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
     ZU.context.putImageData(new ImageData(pixels, width, height), 0, 0);
+    ZU.pictures++;
   },
 
   // Until the browser's next frame.
@@ -641,6 +643,9 @@ var LibraryZuHost = {
       .then(function () { return ZU.loadScript(base + 'js-synthesizer.min.js'); })
       .then(function () { return JSSynth.waitForReady(); })
       .then(function () {
+        // As the native synthesiser: a SoundFont that does not load is
+        // answered by silence, not by FluidSynth's own messages.
+        JSSynth.disableLogging(JSSynth.LogLevel.Panic);
         var synth = new JSSynth.Synthesizer();
         synth.init(rate);
         return font.then(function (bytes) { return synth.loadSFont(bytes); }).then(function () {
@@ -738,6 +743,13 @@ var LibraryZuHost = {
       return peak;
     };
     Module['zuCanvas'] = function () { return ZU.canvas; };
+    Module['zuPictures'] = function () { return ZU.pictures; };
+    Module['zuScene'] = function () { return Module['_zu_web_scene'](); };
+    Module['zuAudioState'] = function () {
+      var a = ZU.audio;
+      return a ? {state: a.context.state, worklet: !!a.node, noWorklet: !!a.noWorklet, sent: a.sent,
+                  time: a.context.currentTime, rate: a.context.sampleRate} : null;
+    };
   },
 };
 
