@@ -50,6 +50,10 @@ list(FILTER ZU_SHOW_SOURCES EXCLUDE REGEX "/(measure|pictures)\\.cpp$")
 add_library(showcase OBJECT ${ZU_SHOW_SOURCES})
 target_link_libraries(showcase PUBLIC zu)
 
+# Nothing of the program lies in the first 64 KiB, as on Windows, so that a
+# name is never taken for a resource number (IS_INTRESOURCE).
+add_link_options(-sGLOBAL_BASE=65536)
+
 # The blocking calls that give the browser its turn.
 set(ZU_WEB_ASYNC zu_web_wait_frame_async zu_web_sleep_async zu_web_wait_event_async
     zu_web_message_box_async zu_web_storage_async zu_web_load_fonts_async)
@@ -128,3 +132,46 @@ zu_web_program(zushow OBJECTS showcase DATA ${CMAKE_CURRENT_SOURCE_DIR}/showcase
 zu_embed_resources(mokumokubako ICON MAIN ${CMAKE_CURRENT_SOURCE_DIR}/data/icon/main.bmp)
 zu_embed_resources(zushow ICON MAIN ${CMAKE_CURRENT_SOURCE_DIR}/showcase/data/icon.bmp)
 configure_file(${ZU_WEB_DIR}/index.html.in ${ZU_WEB_OUT}/index.html @ONLY)
+
+# The framework's own tests under node, on the test host (no browser): those
+# that need no real window, sound device, other process or thread.
+option(ZU_WEB_TESTS "Build the framework's tests for node" ON)
+if(ZU_WEB_TESTS AND EXISTS /usr/src/googletest/CMakeLists.txt)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  file(GLOB ZU_NODE_TESTS CONFIGURE_DEPENDS tests/*.cpp tests/support/*.cpp)
+  list(FILTER ZU_NODE_TESTS EXCLUDE REGEX
+    "/(.*x11.*|sdl_.*|input_sdl_joystick|midi_sdl|sound_disk|program_smoke|paths_program|zupack|reliability|showcase_pages|utility|midi_module|process)(_test)?\\.cpp$")
+  add_executable(zu_node_tests ${ZU_NODE_TESTS})
+  target_include_directories(zu_node_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  target_link_libraries(zu_node_tests PRIVATE block_game zu gtest gmock gtest_main)
+  target_compile_definitions(zu_node_tests PRIVATE
+    ZU_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data" ZU_GAME_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
+    ZU_SHOW_DATA="${CMAKE_CURRENT_SOURCE_DIR}/showcase/data"
+    ZU_HELLO_DATA="${CMAKE_CURRENT_SOURCE_DIR}/examples/hello/data")
+  # The real file system (the tests' data and temporary folders) through node.
+  target_link_options(zu_node_tests PRIVATE --js-library ${ZU_WEB_DIR}/zu_host.js -lidbfs.js
+    -sNODERAWFS -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH -sEXIT_RUNTIME -sTOTAL_STACK=1048576)
+  # The resources of tests/resources.cmake.
+  set(res ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
+  zu_embed_resources(zu_node_tests BITMAP "res\\only.bmp" ${res}/res_only.bmp
+    WAVE "res\\tone.wav" ${res}/res_tone.wav RCDATA "res\\tone.dat" ${res}/res_tone.wav
+    WAVE "res\\short.wav" ${res}/res_short.wav)
+  set_property(TARGET zu_node_tests APPEND PROPERTY LINK_DEPENDS ${ZU_WEB_DIR}/zu_host.js)
+  enable_testing()
+  include(GoogleTest)
+  # Debian's node: without this it fetches the program's .wasm as a URL.
+  set_target_properties(zu_node_tests PROPERTIES CROSSCOMPILING_EMULATOR "node;--no-experimental-fetch")
+  # Not under node: text (its glyphs are drawn by a browser), MIDI heard
+  # (its synthesiser lives in a page), a second thread, captured stderr, and
+  # file names node cannot hold as bytes.
+  set(no_browser "Decorated*:Gdi*Text*:GdiFont*:GdiEnumFonts*:Text.*:Game.TheDebugLines*"
+      ":Screen.BringsUpTheDisplay*:Shapes.ATextBracket*"
+      ":Mci.ANoteAfter*:Mci.AProgramChange*:Mci.BothChannels*:Mci.ThePieceIsHeard*"
+      ":Mci.AChangeOfTheOutputFormat*")
+  set(no_thread "Mixer.TheMainThread*:Stream.*AnotherThread*:Mci.TheEndIsPostedWhenTheMainThread*")
+  set(no_node "DrawObjects.EveryBoxIsAlsoWrittenToStderr*:WindowsNames.CaseIsIgnoredAlsoBeyondAscii*")
+  string(JOIN "" filter ${no_browser} ":" ${no_thread} ":" ${no_node})
+  gtest_discover_tests(zu_node_tests DISCOVERY_TIMEOUT 60 TEST_FILTER "-${filter}"
+                       PROPERTIES TIMEOUT 120 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+endif()

@@ -632,6 +632,11 @@ var LibraryZuHost = {
   zu_web_synth_prepare__deps: ['$ZU'],
   zu_web_synth_prepare: function (soundFont, rate) {
     if (ZU.synthState) return;
+    // Outside a page (the tests under node) MIDI plays silently, on time.
+    if (typeof document === 'undefined' || typeof fetch !== 'function') {
+      ZU.synthState = 3;
+      return;
+    }
     ZU.synthState = 1;
     var url = UTF8ToString(soundFont);
     var base = Module['synthBase'] || 'synth/';
