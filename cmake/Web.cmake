@@ -162,6 +162,11 @@ if(ZU_WEB_TESTS AND EXISTS /usr/src/googletest/CMakeLists.txt)
   include(GoogleTest)
   # Debian's node: without this it fetches the program's .wasm as a URL.
   set_target_properties(zu_node_tests PROPERTIES CROSSCOMPILING_EMULATOR "node;--no-experimental-fetch")
+  # A page of its own for the browser tests of message boxes and storage.
+  add_library(web_boxes OBJECT tests/web/boxes.cpp)
+  target_link_libraries(web_boxes PUBLIC zu)
+  zu_web_program(zu_web_boxes OBJECTS web_boxes TITLE "boxes" FONTS ipag.ttf)
+
   # Not under node: text (its glyphs are drawn by a browser), MIDI heard
   # (its synthesiser lives in a page), a second thread, captured stderr, and
   # file names node cannot hold as bytes.

@@ -104,3 +104,34 @@ describe('the showcase', () => {
     assert.deepEqual(problems, []);
   });
 });
+
+describe('message boxes and storage', () => {
+  // The box on the page: its title, its text and its buttons.
+  const box = (page) => page.waitForSelector('#zu-box').then(() => page.evaluate(() => ({
+    title: document.querySelector('#zu-box .zu-box-title').textContent,
+    text: document.querySelector('#zu-box .zu-box-text').textContent.trimEnd(),
+    buttons: [...document.querySelectorAll('#zu-box button')].map((b) => b.textContent),
+  })));
+
+  test('a box is an overlay answered with its buttons, and a number file outlives the page', async () => {
+    const page = browser.pages()[0] || await browser.newPage();
+    const problems = [];
+    page.on('console', (m) => { if (m.type() === 'error') problems.push(m.text()); });
+    const url = `http://127.0.0.1:${server.address().port}/zu_web_boxes.html`;
+    await page.goto(url);
+    assert.deepEqual(await box(page), { title: 'メッセージ', text: '1回目です。続けますか？', buttons: ['はい', 'いいえ'] });
+    await page.click('#zu-box button:nth-child(2)');
+    await page.waitForFunction(() => document.querySelector('#zu-box .zu-box-text')?.textContent.startsWith('答え'));
+    assert.deepEqual(await box(page), { title: 'メッセージ', text: '答え：いいえ', buttons: ['OK'] });
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => !document.querySelector('#zu-box') && window.zu?.zuPictures() > 2);
+
+    // The number file reaches the browser's storage within a second.
+    await page.waitForTimeout(1500);
+    await page.reload();
+    assert.equal((await box(page)).text, '2回目です。続けますか？');
+    await page.keyboard.press('Enter');
+    assert.equal((await box(page)).text, '答え：はい');
+    assert.deepEqual(problems, []);
+  });
+});

@@ -512,6 +512,8 @@ var LibraryZuHost = {
           try { FS.mkdir(dir); } catch (e) {}
         });
       };
+      // The program's folder exists even for a program without data.
+      mkdirs(program);
       mkdirs(windows);
       mkdirs('/zu-storage');
       try {
