@@ -50,23 +50,19 @@ extern DrawObject DrawObjectTable[kDrawObjectCount];
 
 /// Layout of the back surface's pixels, as `zuDraw::Screen` found it.
 struct PixelFormatRecord {
-  /// The channels' bit masks.
-  ///@{
-  std::uint32_t redMask, greenMask, blueMask;
-  ///@}
+  std::uint32_t redMask;    ///< the red channel's bits
+  std::uint32_t greenMask;  ///< the green channel's bits
+  std::uint32_t blueMask;   ///< the blue channel's bits
   std::uint32_t colorMask;  ///< the three masks together: white
-  /// Each channel's largest value (31, or 63 for 6-bit green).
-  ///@{
-  std::uint32_t redMax, greenMax, blueMax;
-  ///@}
-  /// Each channel's lowest bit.
-  ///@{
-  std::uint16_t redShift, greenShift, blueShift;
-  ///@}
-  /// Where each channel's top five bits start.
-  ///@{
-  std::uint16_t redShift5, greenShift5, blueShift5;
-  ///@}
+  std::uint32_t redMax;    ///< red's largest value, 31
+  std::uint32_t greenMax;  ///< green's largest value, 31 or 63 (5-6-5)
+  std::uint32_t blueMax;   ///< blue's largest value, 31
+  std::uint16_t redShift;     ///< red's lowest bit
+  std::uint16_t greenShift;   ///< green's lowest bit
+  std::uint16_t blueShift;    ///< blue's lowest bit
+  std::uint16_t redShift5;    ///< where red's top five bits start
+  std::uint16_t greenShift5;  ///< where green's top five bits start
+  std::uint16_t blueShift5;   ///< where blue's top five bits start
   /// Every channel's maximum halved, in place: ANDed with a pixel shifted
   /// right by one it clears the bits that crossed channels.
   std::uint32_t halfMask;
@@ -83,20 +79,18 @@ extern IDirectDrawSurface* FrontSurface;   ///< the visible picture
 /// shows it.
 extern IDirectDrawSurface* BackSurface;
 extern IDirectDrawClipper* Clipper;        ///< ties the window to the picture (windowed)
-/// The screen's size in pixels, as given to `zuDraw::Screen`.
-///@{
-extern int ScreenWidth, ScreenHeight;
-///@}
+extern int ScreenWidth;   ///< The screen's width in pixels, as given to `zuDraw::Screen`.
+extern int ScreenHeight;  ///< The screen's height in pixels.
 /// What blits and effects may draw into; the whole screen after
 /// `zuDraw::Screen`. Set with `zuDraw::SetClipRect`.
 extern RECT ClipRect;
 /// Bits per pixel of the display: the desktop's in a window, the mode's in
 /// full screen (16 unless `zuDraw::SetDisplayDepth` chose another).
 extern int DisplayBits;
-/// Depths full screen tries in turn when `DisplayBits` cannot be set; 0 none.
-///@{
-extern int DisplayBitsFallback1, DisplayBitsFallback2;
-///@}
+/// The depth full screen tries when `DisplayBits` cannot be set; 0 none.
+extern int DisplayBitsFallback1;
+/// The depth full screen tries when the first fallback cannot be set either.
+extern int DisplayBitsFallback2;
 extern int DeviceChosen;   ///< 1 when a 3D-capable device was picked
 extern int CanStretchBlt;  ///< 1 when stretched blits are done by the device
 /// Where the picture lands on the screen: the client area, in screen pixels.
@@ -163,10 +157,8 @@ extern int OverlayTileObject;
 extern int OverlayPageLength;
 /// How far the page is scrolled, in pixels; the arrow keys scroll it.
 extern float OverlayScroll;
-/// The background tiles' drift, in pixels.
-///@{
-extern float OverlayTileX, OverlayTileY;
-///@}
+extern float OverlayTileX;  ///< The background tiles' drift to the left, in pixels.
+extern float OverlayTileY;  ///< The background tiles' drift upwards, in pixels.
 /// 1 (the default): `zuDraw::Present` waits for the display's refresh.
 extern int WaitVBlank;
 /// The clip-rectangle wipe: 0 idle, 1 opening, 2 closing, -1 shut.
@@ -177,11 +169,10 @@ extern int WipeClosing;  ///< the running wipe closes (1) or opens (0)
 extern int WipeKind;     ///< the running wipe's kind, 1..9 (`zuDraw::StartWipe`)
 extern float WipeSpeed;  ///< pixels per second
 extern int WipeSlit;     ///< the slit of kinds 8 and 9, in pixels
-/// Set to 1 when an opening or a closing wipe has finished; cleared when a
-/// wipe starts.
-///@{
-extern int WipeOpened, WipeClosed;
-///@}
+/// Set to 1 when an opening wipe has finished; cleared when a wipe starts.
+extern int WipeOpened;
+/// Set to 1 when a closing wipe has finished; cleared when a wipe starts.
+extern int WipeClosed;
 
 /// @}
 
@@ -556,18 +547,12 @@ void DrawRoll(int x, int y, int direction, float speed, int object, int left, in
 /// @{
 extern float WavePhase;  ///< `DrawWave`'s phase
 extern int WaveSign;     ///< `DrawWave`'s interlace sign, 1 or -1
-/// `DrawScrollTile`'s offsets, -tile size..0.
-///@{
-extern float ScrollTileX, ScrollTileY;
-///@}
-/// `DrawWaveScroll`'s phase and scroll.
-///@{
-extern float WaveScrollPhase, WaveScrollRows;
-///@}
-/// `DrawWaveTile`'s phase and scroll.
-///@{
-extern float WaveTilePhase, WaveTileRows;
-///@}
+extern float ScrollTileX;      ///< `DrawScrollTile`'s x offset, -tile width..0
+extern float ScrollTileY;      ///< `DrawScrollTile`'s y offset, -tile height..0
+extern float WaveScrollPhase;  ///< `DrawWaveScroll`'s phase
+extern float WaveScrollRows;   ///< `DrawWaveScroll`'s scroll, in rows
+extern float WaveTilePhase;    ///< `DrawWaveTile`'s phase
+extern float WaveTileRows;     ///< `DrawWaveTile`'s scroll, in rows
 extern float RollPhase;  ///< `DrawRoll`'s phase, in rows
 /// @}
 
@@ -633,14 +618,10 @@ constexpr int kTunnelTableSize = 307200;
 /// The tunnel's texture coordinates for every pixel of its rectangle, row by
 /// row (`MakeTunnel`).
 extern TunnelEntry TunnelTable[kTunnelTableSize];
-/// The texture's size the table was made for.
-///@{
-extern int TunnelTextureWidth, TunnelTextureHeight;
-///@}
-/// The table's (the drawn rectangle's) size.
-///@{
-extern int TunnelTableWidth, TunnelTableHeight;
-///@}
+extern int TunnelTextureWidth;   ///< The texture's width the table was made for.
+extern int TunnelTextureHeight;  ///< The texture's height the table was made for.
+extern int TunnelTableWidth;     ///< The table's (the drawn rectangle's) width.
+extern int TunnelTableHeight;    ///< The table's (the drawn rectangle's) height.
 /// Builds the tunnel's table, once, for a texture of `textureWidth` ×
 /// `textureHeight` and a rectangle of `tableWidth` × `tableHeight` (at most
 /// 307200 pixels; a larger request keeps the old table). `centreX`,
@@ -689,15 +670,17 @@ int FilterNoiseRGB(int red, int green, int blue, int shift, int x, int y, int wi
 
 /// @}
 
-/// The filters' cursors into `NoiseTable`, one a filter; they live for the
-/// whole run, so the pattern changes from frame to frame.
-///@{
-extern int RiseNoiseCursor, RiseFadeNoiseCursor, NoiseCursor, NoiseRGBCursor;
-///@}
-/// The rise filters' run counters, kept from call to call.
-///@{
-extern int RiseRunCount, RiseFadeRunCount;
-///@}
+/// @name State of the filters
+/// Cursors into `NoiseTable` and run counters that live for the whole run,
+/// so the pattern changes from frame to frame.
+/// @{
+extern int RiseNoiseCursor;      ///< `FilterRise`'s cursor
+extern int RiseFadeNoiseCursor;  ///< `FilterRiseFade`'s cursor
+extern int NoiseCursor;          ///< `FilterNoise`'s cursor
+extern int NoiseRGBCursor;       ///< `FilterNoiseRGB`'s cursor
+extern int RiseRunCount;         ///< `FilterRise`'s run counter
+extern int RiseFadeRunCount;     ///< `FilterRiseFade`'s run counter
+/// @}
 
 /// True for an index of the table whose slot holds a surface.
 bool HasSurface(int index);

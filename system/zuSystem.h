@@ -92,19 +92,14 @@ extern DWORD SceneTick;
 extern int BlinkOn;
 /// When `BlinkOn` toggles next, in `timeGetTime` milliseconds.
 extern DWORD BlinkTick;
-/// The mouse position in client pixels, from the last mouse move.
-///@{
-extern int MouseX, MouseY;
-///@}
-/// How far the mouse moved since the last frame, in pixels (valid while the
-/// scene runs).
-///@{
-extern int MouseMoveX, MouseMoveY;
-///@}
-/// The mouse position at the end of the last frame.
-///@{
-extern int PrevMouseX, PrevMouseY;
-///@}
+extern int MouseX;  ///< The mouse's x in client pixels, from the last mouse move.
+extern int MouseY;  ///< The mouse's y in client pixels, from the last mouse move.
+/// How far the mouse moved right since the last frame, in pixels (valid
+/// while the scene runs).
+extern int MouseMoveX;
+extern int MouseMoveY;  ///< How far the mouse moved down since the last frame.
+extern int PrevMouseX;  ///< The mouse's x at the end of the last frame.
+extern int PrevMouseY;  ///< The mouse's y at the end of the last frame.
 /// 1 once any operation has reported a failure in an error box; cleared by
 /// `zuDraw::Screen`. `IsError` and `QuitOnError` read it.
 extern int ErrorFlag;
@@ -148,22 +143,20 @@ extern int TextEntryMode;
 /// swallowed for Alt alone and taken as keys otherwise, any other value
 /// taken as keys. Set with `SetSysKeyMode`.
 extern int SysKeyMode;
-/// 1 while the left or right button is held.
-///@{
-extern int MouseLeftDown, MouseRightDown;
-///@}
-/// 1 from a press of the left or right button to the end of the frame.
-///@{
-extern int MouseLeftPressed, MouseRightPressed;
-///@}
-/// 1 from a double-click of the left or right button to the end of the frame.
-///@{
-extern int MouseLeftDoubleClick, MouseRightDoubleClick;
-///@}
-/// Set to 1 at every press of the left or right button; the game clears them.
-///@{
-extern int MouseLeftClicked, MouseRightClicked;
-///@}
+extern int MouseLeftDown;   ///< 1 while the left button is held.
+extern int MouseRightDown;  ///< 1 while the right button is held.
+/// 1 from a press of the left button to the end of the frame.
+extern int MouseLeftPressed;
+/// 1 from a press of the right button to the end of the frame.
+extern int MouseRightPressed;
+/// 1 from a double-click of the left button to the end of the frame.
+extern int MouseLeftDoubleClick;
+/// 1 from a double-click of the right button to the end of the frame.
+extern int MouseRightDoubleClick;
+/// Set to 1 at every press of the left button; the game clears it.
+extern int MouseLeftClicked;
+/// Set to 1 at every press of the right button; the game clears it.
+extern int MouseRightClicked;
 /// 1 while the left, 2 while the right button is held (the one pressed
 /// last); 0 once that one is released.
 extern int MouseButtonHeld;
@@ -171,10 +164,8 @@ extern int MouseButtonHeld;
 extern int PressedButton;
 /// 1 while the left button is held in text-entry mode.
 extern int TextModeClick;
-/// The client area's top-left corner in screen pixels.
-///@{
-extern int WindowLeft, WindowTop;
-///@}
+extern int WindowLeft;  ///< The client area's left edge in screen pixels.
+extern int WindowTop;   ///< The client area's top edge in screen pixels.
 /// 1 while the shell keeps the cursor confined.
 extern int CursorClipped;
 /// `WaitKey`'s state: 0 idle, 1 armed, 2 a listed code pressed.
