@@ -12,8 +12,9 @@ foreach(header ${ZU_PUBLIC_HEADERS})
   get_filename_component(folder ${header} DIRECTORY)
   install(FILES ${PROJECT_SOURCE_DIR}/${header} DESTINATION ${ZU_INSTALL_INCLUDEDIR}/${folder})
 endforeach()
+# zupack also as zu::zupack, for packs made as part of a game's build.
 if(TARGET zupack)
-  install(TARGETS zupack RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS zupack EXPORT zuTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/docs/writing-a-game.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

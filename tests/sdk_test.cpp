@@ -50,6 +50,9 @@ void WriteGameProject(const std::string& source) {
         "cmake_minimum_required(VERSION 3.22)\n"
         "project(game LANGUAGES CXX)\n"
         "find_package(zu 1 CONFIG REQUIRED)\n"
+        "if(NOT TARGET zu::zupack)\n"
+        "  message(FATAL_ERROR \"no zu::zupack\")\n"
+        "endif()\n"
         "zu_add_game(game SOURCES game.cpp DATA data)\n");
   Write(source + "/game.cpp", kGame);
   Write(source + "/data/bmp/a.bmp", "first");
