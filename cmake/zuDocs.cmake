@@ -1,6 +1,6 @@
 # `make docs` (the target `docs`): the API reference from the comments of the
 # public headers, as HTML in <build>/docs/html, with the guide as its first
-# page. An undocumented public name fails the target; the test Docs.Complete
+# page. An undocumented public name fails the target; the test Docs.EveryPublicNameIsDocumented
 # holds every build to that.
 find_package(Doxygen)
 if(NOT DOXYGEN_FOUND)
