@@ -102,13 +102,21 @@ void PlayInTreeHello(const XServer& x, const TempFolder& folder,
   PlayHello(x, folder.path + "/tree/hello", debugLine);
 }
 
-#define ZU_NEED_X(x)                                                                   \
-  if (!(x).display)                                                                    \
-  GTEST_SKIP() << "no Xvfb to run an X session (scripts/bootstrap.sh installs it)"
+constexpr char kNoX[] = "no Xvfb to run an X session (scripts/bootstrap.sh installs it)";
+
+// Plays the in-tree build, then `exe`: the two show the same debug line.
+void PlaysAsTheTreeBuildDoes(const TempFolder& folder, const std::string& exe) {
+  XServer x;
+  if (!x.display) GTEST_SKIP() << kNoX;
+  std::vector<std::uint32_t> tree, outside;
+  ASSERT_NO_FATAL_FAILURE(PlayInTreeHello(x, folder, &tree));
+  ASSERT_NO_FATAL_FAILURE(PlayHello(x, exe, &outside));
+  EXPECT_TRUE(tree == outside) << "the debug line differs from the in-tree build's";
+}
 
 TEST(HelloInX, TheSpriteMovesWithTheArrowsSpacePlaysTheSoundAndEscapeEnds) {
   XServer x;
-  ZU_NEED_X(x);
+  if (!x.display) GTEST_SKIP() << kNoX;
   TempFolder folder;
   std::vector<std::uint32_t> line;
   PlayInTreeHello(x, folder, &line);
@@ -121,14 +129,8 @@ TEST(HelloInX, ACopyOfItsFolderBuiltAgainstTheInstalledPackagePlaysTheSame) {
   ASSERT_TRUE(CMakeBuild(source, build, ZU_SDK_PREFIX)) << Tail(build + ".log");
   EXPECT_NE(ReadAll(build + "/CMakeCache.txt").find("zu_DIR:PATH=" ZU_SDK_PREFIX), std::string::npos)
       << "the package was not taken from the prefix";
-
-  XServer x;
-  ZU_NEED_X(x);
-  std::vector<std::uint32_t> tree, outside;
-  ASSERT_NO_FATAL_FAILURE(PlayInTreeHello(x, folder, &tree));
   // Run where zu_add_game put it, beside the data it copied.
-  ASSERT_NO_FATAL_FAILURE(PlayHello(x, build + "/hello", &outside));
-  EXPECT_TRUE(tree == outside) << "the debug line differs from the in-tree build's";
+  PlaysAsTheTreeBuildDoes(folder, build + "/hello");
 }
 
 TEST(HelloInX, BuiltByOneCompilerCommandWithPkgConfigItPlaysTheSame) {
@@ -141,13 +143,7 @@ TEST(HelloInX, BuiltByOneCompilerCommandWithPkgConfigItPlaysTheSame) {
                         game + "/hello' " + PkgConfigZu(ZU_SDK_PREFIX),
                     log))
       << Tail(log);
-
-  XServer x;
-  ZU_NEED_X(x);
-  std::vector<std::uint32_t> tree, outside;
-  ASSERT_NO_FATAL_FAILURE(PlayInTreeHello(x, folder, &tree));
-  ASSERT_NO_FATAL_FAILURE(PlayHello(x, game + "/hello", &outside));
-  EXPECT_TRUE(tree == outside) << "the debug line differs from the in-tree build's";
+  PlaysAsTheTreeBuildDoes(folder, game + "/hello");
 }
 
 }  // namespace
