@@ -38,7 +38,9 @@ list(FILTER ZU_SOURCES EXCLUDE REGEX
 list(APPEND ZU_SOURCES ${ZU_WEB_DIR}/web_host.cpp ${ZU_WEB_DIR}/font_browser.cpp
   ${ZU_WEB_DIR}/synth_browser.cpp ${ZU_WEB_DIR}/web_system.cpp)
 add_library(zu STATIC ${ZU_SOURCES})
+add_library(zu::zu ALIAS zu)
 target_include_directories(zu PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+zu_cp932_literals_usage(zu)
 # The sequencer's FluidSynth calls, answered by synth_browser.cpp.
 target_include_directories(zu PRIVATE ${ZU_WEB_DIR}/include)
 

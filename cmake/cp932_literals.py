@@ -4,10 +4,10 @@ without GCC's -fexec-charset (clang, and so Emscripten).
 
     cp932_literals.py <cp932_table.inc> <compiler> <arguments...>
 
-For `-c <source> -o <object>` it writes the translation unit with its
-includes expanded (clang's -frewrite-includes, which keeps macros and line
-markers, so diagnostics and __FILE__ name the real files and the dependency
-file is the real one), turns every non-ASCII character of an ordinary string
+For `-c <source> -o <object>` with -DZU_CP932_LITERALS it writes the
+translation unit with its includes expanded (clang's -frewrite-includes,
+which keeps macros and line markers, so diagnostics and __FILE__ name the
+real files and the dependency file is the real one), turns every non-ASCII character of an ordinary string
 or character literal into octal escapes of its code page 932 bytes, and
 compiles that. Comments, u8/u/U/L literals and identifiers stay as they
 are. A translation unit without such literals is compiled as it stands. A
@@ -114,9 +114,9 @@ def main():
         source, obj = command[c + 1], command[o + 1]
     except (ValueError, IndexError):
         os.execvp(command[0], command)
-    # A target that asks for UTF-8 literals (a terminal tool) keeps them.
-    charset = [a for a in command if a.startswith("-fexec-charset=")]
-    if charset and charset[-1].split("=", 1)[1].upper().replace("-", "") == "UTF8":
+    # Only the units the build marked (see Cp932Literals.cmake); a tool
+    # whose texts stay UTF-8 is not.
+    if "-DZU_CP932_LITERALS" not in command:
         os.execvp(command[0], command)
 
     expanded = obj + ".cp932" + os.path.splitext(source)[1]
