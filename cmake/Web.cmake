@@ -143,7 +143,7 @@ if(ZU_WEB_TESTS AND EXISTS /usr/src/googletest/CMakeLists.txt)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
   file(GLOB ZU_NODE_TESTS CONFIGURE_DEPENDS tests/*.cpp tests/support/*.cpp)
   list(FILTER ZU_NODE_TESTS EXCLUDE REGEX
-    "/(.*x11.*|sdl_.*|input_sdl_joystick|midi_sdl|sound_disk|program_smoke|paths_program|zupack|reliability|showcase_pages|utility|midi_module|process)(_test)?\\.cpp$")
+    "/(.*x11.*|sdl_.*|input_sdl_joystick|midi_sdl|sound_disk|program_smoke|paths_program|zupack|reliability|showcase_pages|utility|midi_module|sdk|process|outside_build)(_test)?\\.cpp$")
   add_executable(zu_node_tests ${ZU_NODE_TESTS})
   target_include_directories(zu_node_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   target_link_libraries(zu_node_tests PRIVATE block_game zu gtest gmock gtest_main)
