@@ -11,8 +11,6 @@ var LibraryZuHost = {
     pictures: 0,          // shown so far
     events: [],
     wake: null,           // resumes a waiting WaitEvent
-    frameWaiter: null,
-    lastFrame: 0,
     windowX: 0, windowY: 0, width: 0, height: 0,
     audio: null,          // {context, node, rate, channels, sent, startTime, analyser}
     gamepads: [null, null],
@@ -139,10 +137,12 @@ var LibraryZuHost = {
       if (ZU.audio && ZU.audio.context.state === 'suspended') ZU.audio.context.resume();
     },
 
-    // Files the program wrote into its folder are copied into the browser's
-    // storage (IDBFS under /zu-storage) and back at the next start; the
-    // program's own data, preloaded with the page, is not.
-    storage: null,  // {folder, known: {path: mtime}, syncing}
+    // Files the program writes into its folder and into the Windows folder
+    // are copied into the browser's storage (IDBFS under /zu-storage) and
+    // back at the next start; the program's own data, preloaded with the
+    // page, is not. Each kept folder: {folder, stored, known: {path: mtime}}.
+    kept: [],
+    syncing: false,
     walk: function (folder, visit) {
       var names;
       try { names = FS.readdir(folder); } catch (e) { return; }
@@ -154,31 +154,34 @@ var LibraryZuHost = {
         else if (FS.isFile(stat.mode)) visit(path, stat);
       });
     },
-    copyFile: function (from, to) {
-      var parts = to.split('/');
+    mkdirs: function (path) {
       var dir = '';
-      for (var i = 1; i < parts.length - 1; i++) {
-        dir += '/' + parts[i];
+      path.split('/').forEach(function (part) {
+        if (!part) return;
+        dir += '/' + part;
         try { FS.mkdir(dir); } catch (e) {}
-      }
+      });
+    },
+    copyFile: function (from, to) {
+      ZU.mkdirs(to.substring(0, to.lastIndexOf('/')));
       FS.writeFile(to, FS.readFile(from));
     },
     persist: function () {
-      var s = ZU.storage;
-      if (!s || s.syncing) return;
+      if (!ZU.kept.length || ZU.syncing) return;
       var changed = false;
-      ZU.walk(s.folder, function (path, stat) {
-        var mtime = stat.mtime.getTime();
-        if (s.known[path] === mtime) return;
-        s.known[path] = mtime;
-        ZU.copyFile(path, '/zu-storage/program' + path.substring(s.folder.length));
-        changed = true;
+      ZU.kept.forEach(function (k) {
+        ZU.walk(k.folder, function (path, stat) {
+          var mtime = stat.mtime.getTime();
+          if (k.known[path] === mtime) return;
+          k.known[path] = mtime;
+          ZU.copyFile(path, k.stored + path.substring(k.folder.length));
+          changed = true;
+        });
       });
-      if (!changed && !s.dirty) return;
-      s.syncing = true;
-      s.dirty = false;
+      if (!changed) return;
+      ZU.syncing = true;
       FS.syncfs(false, function (err) {
-        s.syncing = false;
+        ZU.syncing = false;
         if (err) console.warn('zu: the browser did not keep the files: ' + err);
       });
     },
@@ -498,24 +501,16 @@ var LibraryZuHost = {
     return 1;
   },
 
-  // The browser's storage: the Windows folder kept whole in IDBFS, the
-  // program's folder's own files copied in and out (see persist).
+  // The browser's storage (see ZU.persist), read back before the program
+  // starts; what changes is kept within a second and when the page goes.
   zu_web_storage_async__deps: ['$ZU'],
   zu_web_storage_async: function (windowsFolder, programFolder) {
     var windows = UTF8ToString(windowsFolder), program = UTF8ToString(programFolder);
     return Asyncify.handleSleep(function (wakeUp) {
-      var mkdirs = function (path) {
-        var dir = '';
-        path.split('/').forEach(function (part) {
-          if (!part) return;
-          dir += '/' + part;
-          try { FS.mkdir(dir); } catch (e) {}
-        });
-      };
       // The program's folder exists even for a program without data.
-      mkdirs(program);
-      mkdirs(windows);
-      mkdirs('/zu-storage');
+      ZU.mkdirs(program);
+      ZU.mkdirs(windows);
+      ZU.mkdirs('/zu-storage');
       try {
         FS.mount(IDBFS, {}, '/zu-storage');
       } catch (e) {
@@ -523,30 +518,17 @@ var LibraryZuHost = {
       }
       FS.syncfs(true, function (err) {
         if (err) console.warn('zu: the browser\'s storage cannot be read: ' + err);
-        var s = {folder: program, known: {}, syncing: false};
+        ZU.kept = [{folder: program, stored: '/zu-storage/program'},
+                   {folder: windows, stored: '/zu-storage/windows'}];
         // Earlier runs' files back into their folders.
-        ZU.walk('/zu-storage/program', function (path) {
-          ZU.copyFile(path, program + path.substring('/zu-storage/program'.length));
-        });
-        ZU.walk('/zu-storage/windows', function (path) {
-          ZU.copyFile(path, windows + path.substring('/zu-storage/windows'.length));
-        });
-        ZU.walk(program, function (path, stat) { s.known[path] = stat.mtime.getTime(); });
-        s.windows = windows;
-        s.windowsKnown = {};
-        ZU.walk(windows, function (path, stat) { s.windowsKnown[path] = stat.mtime.getTime(); });
-        ZU.storage = s;
-        var persist = ZU.persist;
-        ZU.persist = function () {
-          ZU.walk(windows, function (path, stat) {
-            var mtime = stat.mtime.getTime();
-            if (s.windowsKnown[path] === mtime) return;
-            s.windowsKnown[path] = mtime;
-            ZU.copyFile(path, '/zu-storage/windows' + path.substring(windows.length));
-            s.dirty = true;
+        ZU.kept.forEach(function (k) {
+          ZU.walk(k.stored, function (path) {
+            ZU.copyFile(path, k.folder + path.substring(k.stored.length));
           });
-          persist();
-        };
+          // Only what changes from now on is kept.
+          k.known = {};
+          ZU.walk(k.folder, function (path, stat) { k.known[path] = stat.mtime.getTime(); });
+        });
         setInterval(function () { ZU.persist(); }, 1000);
         wakeUp(1);
       });
