@@ -150,8 +150,9 @@ class Cp932Table : public testing::Test {
 
 TEST_F(Cp932Table, ReadsEveryByteAndEveryPairAsIconvDoes) {
   int differ = 0;
+  // Every byte from 0x80 and every pair of bytes: a pair that is two
+  // characters (no lead byte) is no character of its own for either.
   for (unsigned code = 0x80; code <= 0xFFFF; ++code) {
-    if (code >= 0x100 && !plat::IsLeadByte(static_cast<unsigned char>(code >> 8))) continue;
     std::string bytes;
     if (code >= 0x100) bytes += static_cast<char>(code >> 8);
     bytes += static_cast<char>(code & 0xFF);
