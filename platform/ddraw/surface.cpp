@@ -96,6 +96,9 @@ ULONG Surface::Release() {
 }
 
 const OpaqueRuns* Surface::RunsFor(std::uint32_t key) {
+  // The runs hold a copy of the pixels, which a write through a lock that
+  // is still held would not reach.
+  if (locks_ > 0) return nullptr;
   // A source keyed once per change (drawn to every frame) is cheaper to
   // compare pixel by pixel than to scan for runs; a picture keyed again and
   // again pays for its runs once.

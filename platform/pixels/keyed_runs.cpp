@@ -185,76 +185,81 @@ inline const std::uint16_t* FirstSpanEndingAfter(const std::uint16_t* b, const s
   return b + 2 * lo;
 }
 
-// The runs as plain pointers: rows of spans are stored one after another.
+// The runs as plain pointers: rows of spans are stored one after another,
+// and the opaque pixels of the spans likewise, at[i] bytes in for span i.
 struct RunsView {
   const std::uint16_t* spans;
   const std::uint32_t* rowStart;
+  const std::uint32_t* at;
+  const std::uint8_t* pixels;
 };
 
+// Copies from the runs' own opaque pixels, so that the key's pixels are
+// never read and the source is read in one stream.
 template <int B, class V>
 [[gnu::always_inline]] inline void KeyedByRuns(RunsView runs, std::uint8_t* d,
-                                               std::ptrdiff_t dpitch, const PixelBuffer& src,
-                                               const RECT& s) {
+                                               std::ptrdiff_t dpitch, int width, const RECT& s) {
   const int left = s.left, right = s.right;
-  const std::ptrdiff_t spitch = src.pitch;
-  const std::uint8_t* srow = src.Row(s.top);
-  const std::uint16_t* sp = runs.spans + runs.rowStart[s.top];
-  if (left == 0 && right == src.width) {
-    for (int y = s.top; y < s.bottom; ++y, srow += spitch, d += dpitch) {
-      const std::uint16_t* se = runs.spans + runs.rowStart[y + 1];
+  const std::uint32_t first = runs.rowStart[s.top];
+  const std::uint16_t* sp = runs.spans + 2 * first;
+  if (left == 0 && right == width) {
+    const std::uint8_t* in = runs.pixels + runs.at[first];
+    for (int y = s.top; y < s.bottom; ++y, d += dpitch) {
+      const std::uint16_t* se = runs.spans + 2 * runs.rowStart[y + 1];
       for (; sp != se; sp += 2) {
-        const std::size_t a = sp[0] * B;
-        CopyBytes<V>(d + a, srow + a, sp[1] * B - a);
+        const std::size_t a = sp[0] * B, n = sp[1] * B - a;
+        CopyBytes<V>(d + a, in, n);
+        in += n;
       }
     }
     return;
   }
-  for (int y = s.top; y < s.bottom; ++y, srow += spitch, d += dpitch) {
-    const std::uint16_t* se = runs.spans + runs.rowStart[y + 1];
-    const std::uint16_t* p = se - sp > 8 ? FirstSpanEndingAfter(sp, se, left) : sp;
+  for (int y = s.top; y < s.bottom; ++y, d += dpitch) {
+    const std::uint16_t* se = runs.spans + 2 * runs.rowStart[y + 1];
+    const std::uint16_t* p = se - sp > 16 ? FirstSpanEndingAfter(sp, se, left) : sp;
     sp = se;
     for (; p != se; p += 2) {
       int a = p[0], b = p[1];
       if (a >= right) break;
       if (b <= left) continue;
-      a = std::max(a, left);
+      const std::uint8_t* in = runs.pixels + runs.at[(p - runs.spans) / 2];
+      const int from = std::max(a, left);
       b = std::min(b, right);
-      CopyBytes<V>(d + (a - left) * B, srow + a * B, static_cast<std::size_t>(b - a) * B);
+      CopyBytes<V>(d + (from - left) * B, in + (from - a) * B,
+                   static_cast<std::size_t>(b - from) * B);
     }
   }
 }
 
 template <class V>
 [[gnu::always_inline]] inline void CopyRunsIn(int bpp, RunsView runs, std::uint8_t* d,
-                                              std::ptrdiff_t dpitch, const PixelBuffer& src,
-                                              const RECT& s) {
+                                              std::ptrdiff_t dpitch, int width, const RECT& s) {
   switch (bpp) {
-    case 1: KeyedByRuns<1, V>(runs, d, dpitch, src, s); break;
-    case 2: KeyedByRuns<2, V>(runs, d, dpitch, src, s); break;
-    case 3: KeyedByRuns<3, V>(runs, d, dpitch, src, s); break;
-    default: KeyedByRuns<4, V>(runs, d, dpitch, src, s); break;
+    case 1: KeyedByRuns<1, V>(runs, d, dpitch, width, s); break;
+    case 2: KeyedByRuns<2, V>(runs, d, dpitch, width, s); break;
+    case 3: KeyedByRuns<3, V>(runs, d, dpitch, width, s); break;
+    default: KeyedByRuns<4, V>(runs, d, dpitch, width, s); break;
   }
 }
 
-void CopyRuns16(int bpp, RunsView runs, std::uint8_t* d, std::ptrdiff_t dpitch,
-                const PixelBuffer& src, const RECT& s) {
-  CopyRunsIn<Bytes16>(bpp, runs, d, dpitch, src, s);
+void CopyRuns16(int bpp, RunsView runs, std::uint8_t* d, std::ptrdiff_t dpitch, int width,
+                const RECT& s) {
+  CopyRunsIn<Bytes16>(bpp, runs, d, dpitch, width, s);
 }
 
 #if defined(ZU_X86)
 [[gnu::target("avx2")]] void CopyRuns32(int bpp, RunsView runs, std::uint8_t* d,
-                                         std::ptrdiff_t dpitch, const PixelBuffer& src,
-                                         const RECT& s) {
-  CopyRunsIn<Bytes32>(bpp, runs, d, dpitch, src, s);
+                                         std::ptrdiff_t dpitch, int width, const RECT& s) {
+  CopyRunsIn<Bytes32>(bpp, runs, d, dpitch, width, s);
 }
 #endif
 
-void CopyRuns(int bpp, RunsView runs, std::uint8_t* d, std::ptrdiff_t dpitch,
-              const PixelBuffer& src, const RECT& s) {
+void CopyRuns(int bpp, RunsView runs, std::uint8_t* d, std::ptrdiff_t dpitch, int width,
+              const RECT& s) {
 #if defined(ZU_X86)
-  if (HasAvx2()) return CopyRuns32(bpp, runs, d, dpitch, src, s);
+  if (HasAvx2()) return CopyRuns32(bpp, runs, d, dpitch, width, s);
 #endif
-  CopyRuns16(bpp, runs, d, dpitch, src, s);
+  CopyRuns16(bpp, runs, d, dpitch, width, s);
 }
 
 // Next x at or after `from` whose key test equals `wantKey`, or w.
@@ -281,9 +286,13 @@ inline int NextWhere(const std::uint8_t* row, int from, int w, std::uint32_t key
 
 template <int B>
 void BuildRuns(const PixelBuffer& src, std::uint32_t key, std::uint32_t colourBits,
-               std::vector<std::uint32_t>& rowStart, std::vector<std::uint16_t>& spans) {
+               std::vector<std::uint32_t>& rowStart, std::vector<std::uint16_t>& spans,
+               std::vector<std::uint32_t>& at, std::vector<std::uint8_t>& pixels) {
+  // The opaque pixels are counted first, so that they are stored without a
+  // reallocation.
+  std::size_t opaque = 0;
   for (int y = 0; y < src.height; ++y) {
-    rowStart[y] = static_cast<std::uint32_t>(spans.size());
+    rowStart[y] = static_cast<std::uint32_t>(spans.size() / 2);
     const std::uint8_t* row = src.Row(y);
     int x = 0;
     while (true) {
@@ -292,10 +301,23 @@ void BuildRuns(const PixelBuffer& src, std::uint32_t key, std::uint32_t colourBi
       int end = NextWhere<B>(row, x, src.width, key, colourBits, true);
       spans.push_back(static_cast<std::uint16_t>(x));
       spans.push_back(static_cast<std::uint16_t>(end));
+      at.push_back(static_cast<std::uint32_t>(opaque * B));
+      opaque += static_cast<std::size_t>(end - x);
       x = end;
     }
   }
-  rowStart[src.height] = static_cast<std::uint32_t>(spans.size());
+  rowStart[src.height] = static_cast<std::uint32_t>(spans.size() / 2);
+  at.push_back(static_cast<std::uint32_t>(opaque * B));  // where a span after the last would be
+  pixels.resize(opaque * B);
+  std::uint8_t* out = pixels.data();
+  for (int y = 0; y < src.height; ++y) {
+    const std::uint8_t* row = src.Row(y);
+    for (std::uint32_t i = rowStart[y]; i < rowStart[y + 1]; ++i) {
+      const std::size_t n = static_cast<std::size_t>(spans[2 * i + 1] - spans[2 * i]) * B;
+      std::memcpy(out, row + spans[2 * i] * B, n);
+      out += n;
+    }
+  }
 }
 
 }  // namespace
@@ -305,22 +327,26 @@ void OpaqueRuns::Build(const PixelBuffer& src, std::uint32_t key, std::uint64_t 
   if (src.width < 0 || src.height < 0 || src.width > 0xFFFF) return;
   if (src.data == nullptr && src.width > 0 && src.height > 0) return;
   const std::uint32_t colourBits = ColourBits(src.layout);
+  // Span offsets are 32 bits.
+  if (static_cast<std::uint64_t>(src.width) * src.height * BytesPerPixel(src.layout) > 0xFFFFFFFFu)
+    return;
   rowStart_.resize(static_cast<std::size_t>(src.height) + 1);
   spans_.clear();
+  at_.clear();
   const std::uint32_t k = key & colourBits;
-  WithBytes(src.layout, [&]<int B>() { BuildRuns<B>(src, k, colourBits, rowStart_, spans_); });
+  WithBytes(src.layout,
+            [&]<int B>() { BuildRuns<B>(src, k, colourBits, rowStart_, spans_, at_, pixels_); });
   built_ = true;
   generation_ = generation;
   key_ = key;
   colourKey_ = k;
-  layout_ = src.layout;
-  width_ = src.width;
-  height_ = src.height;
+  source_ = src;
 }
 
 bool OpaqueRuns::Fits(const PixelBuffer& src, std::uint32_t key) const {
-  return built_ && width_ == src.width && height_ == src.height && layout_ == src.layout &&
-         colourKey_ == (key & ColourBits(src.layout));
+  return built_ && source_.data == src.data && source_.pitch == src.pitch &&
+         source_.width == src.width && source_.height == src.height &&
+         source_.layout == src.layout && colourKey_ == (key & ColourBits(src.layout));
 }
 
 bool CopyPixelsKeyed(const PixelBuffer& dst, int dx, int dy, const PixelBuffer& src, const RECT& s,
@@ -333,8 +359,9 @@ bool CopyPixelsKeyed(const PixelBuffer& dst, int dx, int dy, const PixelBuffer& 
   const std::uint32_t colourBits = ColourBits(src.layout);
   const std::uint32_t k = key & colourBits;
   if (runs != nullptr && runs->Fits(src, key)) {
-    const RunsView view{runs->spans_.data(), runs->rowStart_.data()};
-    CopyRuns(BytesPerPixel(src.layout), view, dp, dst.pitch, src, s);
+    const RunsView view{runs->spans_.data(), runs->rowStart_.data(), runs->at_.data(),
+                        runs->pixels_.data()};
+    CopyRuns(BytesPerPixel(src.layout), view, dp, dst.pitch, src.width, s);
   } else {
     const std::uint8_t* sp = src.At(s.left, s.top);
     WithBytes(src.layout, [&]<int B>() {
