@@ -167,6 +167,65 @@ TEST_F(Blits, AKeyedPictureShowsEveryChangeOfItsPixelsOrItsKeyAtTheNextBlit) {
   EXPECT_EQ(BackPixel(2, 0), garbage);
 }
 
+// A fill of a whole surface is written when something first reads or
+// writes the pixels, and not at all when an opaque copy covers them first.
+TEST_F(Blits, AFillOfTheWholeSurfaceShowsToEveryLaterReaderUnlessACopyCoversIt) {
+  constexpr std::uint32_t kFill = 0x5555, kPic = 0x0F0F;
+  const int pic = zuDraw::CreateObject(800, 600, 2);
+  const int half = zuDraw::CreateObject(8, 2, 2);  // left half key, right half kPic
+  for (int x = 4; x < 8; ++x)
+    for (int y = 0; y < 2; ++y) SetSurfacePixel(DrawObjectTable[half].surface, x, y, kPic);
+  zuDraw::SetColorKey(half, 0);
+  IDirectDrawSurface* picSurface = DrawObjectTable[pic].surface;
+  auto fillWhole = [](IDirectDrawSurface* surface, std::uint32_t value) {
+    DDBLTFX fx{};
+    fx.dwSize = sizeof fx;
+    fx.dwFillColor = value;
+    ASSERT_EQ(surface->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DD_OK);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> after;  // what follows the fill of the back surface
+    int x, y;
+    std::uint32_t want;
+  };
+  const Case cases[] = {
+      {"read under a lock", [] {}, 799, 599, kFill},
+      {"a keyed blit", [&] { zuDraw::BlitKeyed(10, 10, half, 0, 0, 8, 2); }, 11, 10, kFill},
+      {"a keyed blit's opaque part", [&] { zuDraw::BlitKeyed(10, 10, half, 0, 0, 8, 2); }, 15,
+       10, kPic},
+      {"a copy of a part", [&] { zuDraw::BlitOpaque(0, 0, pic, 0, 0, 400, 600); }, 400, 0, kFill},
+      {"a copy of the whole", [&] { zuDraw::BlitOpaque(0, 0, pic, 0, 0, 800, 600); }, 400, 0,
+       0},
+      {"a second fill of a part", [] { zuDraw::FillRect(0, 0, 1, 1, 0x1234); }, 0, 0, 0x1234},
+      {"a stretch", [&] { zuDraw::StretchBlitKeyed(0, 0, half, 0, 0, 8, 2, 16, 4); }, 12, 0,
+       kPic},
+      {"GDI", [] { zuDraw::SetPixel(0, 0, RGB(255, 255, 255)); }, 0, 0, 0xFFFF},
+  };
+  for (const Case& c : cases) {
+    zuDraw::ClearObject(pic);
+    zuDraw::FillRect(0, 0, 800, 600, kFill);
+    c.after();
+    EXPECT_EQ(BackPixel(c.x, c.y), c.want) << c.what;
+  }
+
+  // A filled object drawn as the source of a blit, and presented.
+  fillWhole(picSurface, kPic);
+  zuDraw::BlitOpaque(0, 0, pic, 0, 0, 800, 600);
+  EXPECT_EQ(BackPixel(300, 300), kPic);
+  fillWhole(BackSurface, 0xFFFF);
+  zuDraw::SetWaitVBlank(0);
+  zuDraw::Present();
+  ASSERT_FALSE(p.host.Picture().empty());
+  EXPECT_EQ(p.host.Picture()[0] & 0xFFFFFF, 0xFFFFFFu);
+
+  // Lost after the fill: the restored memory holds what it holds, not the fill.
+  fillWhole(picSurface, kPic);
+  plat::LoseSurfaces();
+  ASSERT_EQ(picSurface->Restore(), DD_OK);
+  EXPECT_NE(SurfacePixel(picSurface, 0, 0), kPic);
+}
+
 TEST_F(Blits, ABlitOntoAnObjectIsClippedByClipRectNotByTheObject) {
   int ruler = MakeRuler(30, 4);
   int target = zuDraw::CreateObject(50, 10, 2);
