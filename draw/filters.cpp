@@ -3,7 +3,10 @@
 // the circular mosaic, and noise.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <type_traits>
 
+#include "draw/effect_pixels.h"
 #include "draw/effect_support.h"
 
 namespace zuDraw {
@@ -137,6 +140,67 @@ int Zoom(int k, int x, int y, int w, int h, int dotted) {
   return 1;
 }
 
+// A noise entry for each lane of Pixels8 and Pixels16.
+using Bytes8 = std::uint8_t __attribute__((vector_size(8)));
+using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+
+// Noise over n pixels of a row from n table entries, a vector at a time:
+// each flagged 5-bit channel gains the entry shifted, up to 31.
+template <typename V>
+[[gnu::always_inline]] inline void NoiseRun(std::uint16_t* row, const std::uint8_t* noise, int n,
+                                            int shift, const V (&flags)[3],
+                                            const Layout5& layout) {
+  constexpr int lanes = sizeof(V) / 2;
+  using Bytes = std::conditional_t<lanes == 8, Bytes8, Bytes16>;
+  auto apply = [&](std::uint16_t* p, const std::uint8_t* from, std::size_t count) {
+    V pixels{};
+    Bytes bytes{};
+    std::memcpy(&pixels, p, count * 2);
+    std::memcpy(&bytes, from, count);
+    const V add = __builtin_convertvector(bytes, V) << shift;
+    Channels5<V> c = layout.Split(pixels);
+    const V r = c.r + (add & flags[0]), g = c.g + (add & flags[1]), b = c.b + (add & flags[2]);
+    const V top = V{} + 31;
+    c = {r > top ? top : r, g > top ? top : g, b > top ? top : b};
+    pixels = layout.Join(c);
+    std::memcpy(p, &pixels, count * 2);
+  };
+  int k = 0;
+  for (; k + lanes <= n; k += lanes) apply(row + k, noise + k, lanes);
+  if (k < n) apply(row + k, noise + k, static_cast<std::size_t>(n - k));
+}
+
+template <typename V>
+[[gnu::always_inline]] inline void NoiseRows(const LockedSurface16& back, const Area& a,
+                                             bool red, bool green, bool blue, int& cursor,
+                                             int shift) {
+  const Layout5 layout = Layout5::Current();
+  auto all = [](bool on) {  // every bit, or none
+    const std::uint16_t bits = on ? 0xFFFF : 0;
+    return V{} + bits;
+  };
+  const V flags[3] = {all(red), all(green), all(blue)};
+  for (int r = a.y0; r < a.y1; ++r) {
+    std::uint16_t* row = back.Row(r);
+    // The noise of a row is a run of the table, up to its end.
+    for (int c = a.x0; c < a.x1;) {
+      const int run = std::min(a.x1 - c, kNoiseLength - cursor);
+      NoiseRun<V>(row + c, NoiseTable + cursor, run, shift, flags, layout);
+      c += run;
+      cursor += run - 1;
+      Advance(cursor);
+    }
+  }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+[[gnu::target("avx2"), gnu::flatten]] void NoiseRowsAvx2(const LockedSurface16& back,
+                                                         const Area& a, bool red, bool green,
+                                                         bool blue, int& cursor, int shift) {
+  NoiseRows<Pixels16>(back, a, red, green, blue, cursor, shift);
+}
+#endif
+
 int Noise(bool red, bool green, bool blue, int& cursorState, int shift, int x, int y, int w,
           int h) {
   LockedSurface16 back;
@@ -144,26 +208,13 @@ int Noise(bool red, bool green, bool blue, int& cursorState, int shift, int x, i
   const Area a = OnSurface(back, x, y, w, h);
   // Past 5 every non-zero noise value saturates a channel anyway.
   shift = std::clamp(shift, 0, 5);
-  const Pack5 pack;
   int cursor = cursorState;
-  for (int r = a.y0; r < a.y1; ++r) {
-    std::uint16_t* row = back.Row(r);
-    // The noise of a row is a run of the table, up to its end.
-    for (int c = a.x0; c < a.x1;) {
-      const int run = std::min(a.x1 - c, kNoiseLength - cursor);
-      const std::uint8_t* noise = NoiseTable + cursor;
-      for (int k = 0; k < run; ++k, ++c) {
-        const int n = noise[k] << shift;
-        Rgb5 v = Split5(row[c]);
-        if (red) v.r = std::min(31, v.r + n);
-        if (green) v.g = std::min(31, v.g + n);
-        if (blue) v.b = std::min(31, v.b + n);
-        row[c] = pack(v);
-      }
-      cursor += run - 1;
-      Advance(cursor);
-    }
-  }
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (EffectsUseAvx2)
+    NoiseRowsAvx2(back, a, red, green, blue, cursor, shift);
+  else
+#endif
+    NoiseRows<Pixels8>(back, a, red, green, blue, cursor, shift);
   cursorState = cursor;
   back.Unlock();
   return 1;
