@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 #include "draw/effect_pixels.h"
 #include "draw/effect_support.h"
@@ -81,33 +82,110 @@ int Blur(Fade fade, int x, int y, int w, int h) {
   return 1;
 }
 
+// Which pixels of a row of the rising blur are plain copies (all ones) and
+// which are averaged (0): a run ends in a copy, and the noise says how long
+// each run is. The choice follows the noise alone, not the pixels.
+void RiseChoices(std::uint16_t* copies, int n, int& cursor, int& run) {
+  int c = 0;
+  // Runs of one or two pixels (the table's values), without a branch on
+  // which: the second store is overwritten when the run is one pixel long.
+  while (c + 2 <= n) {
+    const int averaged = std::max(0, NoiseTable[cursor] - run - 1);
+    if (averaged > 1) break;
+    copies[c] = averaged == 0 ? 0xFFFF : 0;
+    copies[c + 1] = 0xFFFF;
+    c += averaged + 1;
+    run = 0;
+    Advance(cursor);
+  }
+  while (c < n) {
+    // The pixels averaged before the next copy.
+    const int averaged = std::max(0, NoiseTable[cursor] - run - 1);
+    if (averaged >= n - c) {
+      std::fill_n(copies + c, n - c, std::uint16_t{0});
+      run += n - c;
+      return;
+    }
+    std::fill_n(copies + c, averaged, std::uint16_t{0});
+    copies[c + averaged] = 0xFFFF;
+    c += averaged + 1;
+    run = 0;
+    Advance(cursor);
+  }
+}
+
+// A row of the rising blur, a vector at a time: each pixel becomes the one
+// below it, or the average around that one (the pixel itself standing for
+// the one above).
+template <typename V>
+[[gnu::always_inline]] inline void RiseRow(std::uint16_t* row, const std::uint16_t* from,
+                                           const std::uint16_t* under,
+                                           const std::uint16_t* copies, int n, const V (&fade)[3],
+                                           const Layout5& layout) {
+  constexpr int lanes = sizeof(V) / 2;
+  auto apply = [&](int c, std::size_t count) __attribute__((always_inline)) {
+    V self{}, left{}, right{}, below{}, down{}, copy{};
+    std::memcpy(&self, row + c, count * 2);
+    std::memcpy(&left, from + c - 1, count * 2);
+    std::memcpy(&right, from + c + 1, count * 2);
+    std::memcpy(&down, from + c, count * 2);
+    std::memcpy(&below, under + c, count * 2);
+    std::memcpy(&copy, copies + c, count * 2);
+    const Channels5<V> a = layout.Split(left), b = layout.Split(right), u = layout.Split(self),
+                       d = layout.Split(below);
+    const Channels5<V> m{SubtractFloor((a.r + b.r + u.r + d.r) >> 2, fade[0]),
+                         SubtractFloor((a.g + b.g + u.g + d.g) >> 2, fade[1]),
+                         SubtractFloor((a.b + b.b + u.b + d.b) >> 2, fade[2])};
+    const V out = (down & copy) | (layout.Join(m) & ~copy);
+    std::memcpy(row + c, &out, count * 2);
+  };
+  int c = 0;
+  for (; c + lanes <= n; c += lanes) apply(c, lanes);
+  if (c < n) apply(c, static_cast<std::size_t>(n - c));
+}
+
+template <typename V>
+[[gnu::always_inline]] inline void RiseRows(const LockedSurface16& back, const Area& a, Fade fade,
+                                            int& cursor, int& run) {
+  const Layout5 layout = Layout5::Current();
+  auto one = [](bool on) {
+    const std::uint16_t v = on ? 1 : 0;
+    return V{} + v;
+  };
+  const V fades[3] = {one(fade.r), one(fade.g), one(fade.b)};
+  const int n = a.Width() - 2;
+  if (n <= 0) return;
+  static thread_local std::vector<std::uint16_t> copies;
+  if (copies.size() < static_cast<std::size_t>(n)) copies.resize(static_cast<std::size_t>(n));
+  for (int r = a.y0 + 1; r < a.y1 - 1; ++r) {
+    // The row under the pixel below: past the surface's last row, that row
+    // itself.
+    const std::uint16_t* under = back.Row(std::min(r + 2, back.height - 1));
+    RiseChoices(copies.data(), n, cursor, run);
+    RiseRow<V>(back.Row(r) + a.x0 + 1, back.Row(r + 1) + a.x0 + 1, under + a.x0 + 1,
+               copies.data(), n, fades, layout);
+  }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+[[gnu::target("avx2"), gnu::flatten]] void RiseRowsAvx2(const LockedSurface16& back,
+                                                        const Area& a, Fade fade, int& cursor,
+                                                        int& run) {
+  RiseRows<Pixels16>(back, a, fade, cursor, run);
+}
+#endif
+
 int Rise(Fade fade, int& cursorState, int& runState, int x, int y, int w, int h) {
   LockedSurface16 back;
   if (!back.Lock(BackSurface)) return 0;
   const Area a = OnSurface(back, x, y, w, h);
-  const std::uint32_t* split = PackedChannels();
-  const Pack5 pack;
   int cursor = cursorState, run = runState;
-  for (int r = a.y0 + 1; r < a.y1 - 1; ++r) {
-    std::uint16_t* row = back.Row(r);
-    const std::uint16_t* from = back.Row(r + 1);
-    // The row under the pixel below: past the surface's last row, that row
-    // itself.
-    const std::uint16_t* under = back.Row(std::min(r + 2, back.height - 1));
-    for (int c = a.x0 + 1; c < a.x1 - 1; ++c) {
-      // A run ends in a plain copy of the pixel below; until then the pixel
-      // takes the average around it. Both are worked out, as the choice
-      // follows the noise and cannot be foreseen.
-      const bool copy = ++run >= NoiseTable[cursor];
-      std::uint32_t m =
-          ((split[from[c - 1]] + split[from[c + 1]] + split[row[c]] + split[under[c]]) >> 2) &
-          kPackedFives;
-      if (fade.Any()) m -= fade.Levels(m);
-      row[c] = copy ? from[c] : pack(Unpack(m));
-      run = copy ? 0 : run;
-      if (copy) Advance(cursor);
-    }
-  }
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (EffectsUseAvx2)
+    RiseRowsAvx2(back, a, fade, cursor, run);
+  else
+#endif
+    RiseRows<Pixels8>(back, a, fade, cursor, run);
   cursorState = cursor;
   runState = run;
   back.Unlock();
