@@ -56,27 +56,71 @@ struct Fade {
   }
 };
 
+// The pixel for each average of the blur, faded: indexed by the three 5-bit
+// channels, red from bit 10, green from bit 5, blue from bit 0. One table for
+// each combination of faded channels, built for the layout on first use.
+const std::uint16_t* FadedPixels(Fade fade) {
+  static std::uint16_t tables[8][32768];
+  static std::uint32_t builtFor[8];
+  const int which = (fade.r ? 1 : 0) | (fade.g ? 2 : 0) | (fade.b ? 4 : 0);
+  const Pack5 pack;
+  const std::uint32_t layout = 1u | pack.rs << 1 | pack.gs << 6 | pack.bs << 11;
+  std::uint16_t* t = tables[which];
+  if (builtFor[which] != layout) {
+    for (int i = 0; i < 32768; ++i) {
+      std::uint32_t m = (i & 31) | (i >> 5 & 31) << 10 | static_cast<std::uint32_t>(i >> 10) << 20;
+      m -= fade.Levels(m);
+      t[i] = pack(Unpack(m));
+    }
+    builtFor[which] = layout;
+  }
+  return t;
+}
+
+// The blur's rows r ... r + K - 1 as a wavefront: row r + i works on column
+// t - i at step t, so that its neighbours above and to the left are
+// rewritten already and those to the right and below not yet, while the K
+// rows' chains of left neighbours run side by side.
+template <int K>
+[[gnu::always_inline]] inline void BlurRows(const LockedSurface16& back, const Area& a, int r,
+                                            const std::uint32_t* split,
+                                            const std::uint16_t* faded) {
+  std::uint16_t* rows[K + 2];
+  for (int i = 0; i < K + 2; ++i) rows[i] = back.Row(r - 1 + i);
+  std::uint32_t left[K];
+  for (int i = 0; i < K; ++i) left[i] = split[rows[i + 1][a.x0]];
+  const int first = a.x0 + 1, last = a.x1 - 2;
+  auto step = [&](int i, int c) __attribute__((always_inline)) {
+    std::uint16_t* row = rows[i + 1];
+    const std::uint32_t sum = left[i] + split[row[c + 1]] + split[rows[i][c]] +
+                              split[rows[i + 2][c]];
+    const std::uint32_t m = (sum >> 2) & kPackedFives;
+    const std::uint16_t out = faded[(m & 31) | (m >> 5 & 0x3E0) | (m >> 10 & 0x7C00)];
+    row[c] = out;
+    left[i] = split[out];
+  };
+  for (int t = first; t <= last + K - 1; ++t) {
+    if (t >= first + K - 1 && t <= last) {
+      for (int i = 0; i < K; ++i) step(i, t - i);
+    } else {
+      for (int i = 0; i < K; ++i)
+        if (t - i >= first && t - i <= last) step(i, t - i);
+    }
+  }
+}
+
 int Blur(Fade fade, int x, int y, int w, int h) {
   LockedSurface16 back;
   if (!back.Lock(BackSurface)) return 0;
   const Area a = OnSurface(back, x, y, w, h);
   const std::uint32_t* split = PackedChannels();
-  const Pack5 pack;
+  const std::uint16_t* faded = FadedPixels(fade);
   // The border rows and columns stay; each pixel inside takes the average of
   // its neighbours, those above and to the left already rewritten.
-  for (int r = a.y0 + 1; r < a.y1 - 1; ++r) {
-    std::uint16_t* row = back.Row(r);
-    const std::uint16_t* above = row - back.stride;
-    const std::uint16_t* below = row + back.stride;
-    // The left neighbour's channels are those just written.
-    std::uint32_t left = split[row[a.x0]];
-    for (int c = a.x0 + 1; c < a.x1 - 1; ++c) {
-      const std::uint32_t others = split[row[c + 1]] + split[above[c]] + split[below[c]];
-      std::uint32_t m = ((left + others) >> 2) & kPackedFives;
-      if (fade.Any()) m -= fade.Levels(m);
-      row[c] = pack(Unpack(m));
-      left = m;
-    }
+  if (a.Width() > 2) {
+    int r = a.y0 + 1;
+    for (; r + 8 <= a.y1 - 1; r += 8) BlurRows<8>(back, a, r, split, faded);
+    for (; r < a.y1 - 1; ++r) BlurRows<1>(back, a, r, split, faded);
   }
   back.Unlock();
   return 1;
