@@ -5,13 +5,13 @@
 # of medians (bench/side_by_side.py).
 #   bench/side_by_side.sh [CPU] [FILTER]
 # CPU defaults to the last one; FILTER (a regular expression on the case
-# names) to every pixel, effect and filter case. ROUNDS=n changes the count,
+# names, ours and the peers') to every pixel, effect and filter case. ROUNDS=n changes the count,
 # BUILD=folder the build (default build), OUT=folder keeps the JSON files.
 set -e
 cd "$(dirname "$0")/.."
 cpu="${1:-$(($(nproc) - 1))}"
-filter="${2:-^(draw\.)?(blit_key|sprites_key_80x40x40|game_frame)/|^effects\.|^fx\.}"
-peers='^(sdl2|sdl2_rle|sdl2_gfx|pixman|c_loop)\.|^fx\.(c|pixman|memcpy)_'
+filter="${2:-^(draw|sdl2_rle|pixman|c_loop)?\.?(blit_key|sprites_key_80x40x40|game_frame)/|^(effects|sdl2|sdl2_gfx|pixman|c_loop)\.|^memcpy/[0-9s]|^fx\.}"
+peers='^(sdl2|sdl2_rle|sdl2_gfx|pixman|c_loop)\.|^memcpy/|/(plain_c|pixman|memcpy|table_copy)/'
 bin="${BUILD:-build}/bench/zu_bench"
 out="${OUT:-$(mktemp -d)}"
 mkdir -p "$out"
