@@ -462,7 +462,9 @@ TEST_P(FilterRows, NoiseBlurAndRiseMatchTheirAlgorithmsPixelForPixel) {
   Grid start = Filled(kWidth, kHeight, 0);
   for (auto& row : start)
     for (auto& v : row) v = static_cast<std::uint16_t>(std::rand());
-  for (auto& n : NoiseTable) n = static_cast<std::uint8_t>(std::rand() % 3);
+  // Mostly the 0, 1 and 2 of the display's table, and now and then a longer run.
+  for (auto& n : NoiseTable)
+    n = static_cast<std::uint8_t>(std::rand() % 16 < 14 ? std::rand() % 3 : 3 + std::rand() % 3);
   const bool none[3] = {}, redBlue[3] = {true, false, true}, green[3] = {false, true, false};
   const bool all[3] = {true, true, true};
   struct Case {
