@@ -84,17 +84,18 @@ int Convert(const char* pack, const char* folder, int fresh) {
 void AppendPack(const char* pack, const char* path) {
   std::size_t cut = plat::LastBackslash(path);
   const char* name = cut == std::string_view::npos ? path : path + cut + 1;
-  // No reader could get past a longer name: every member after it would be lost.
-  if (std::strlen(name) > sound_pack::kLongestStoredName) return;
+  // No reader gets past a member without a name or with a longer one than it
+  // holds: every member after it would be lost.
+  std::size_t length = std::strlen(name);
+  if (length == 0 || length > sound_pack::kLongestStoredName) return;
   WAVEFORMATEX* format = nullptr;
   BYTE* samples = nullptr;
   DWORD formatLength = 0, sampleLength = 0;
   ReadWave(zuSystem::BesideExe(path).c_str(), &format, &formatLength, &samples, &sampleLength);
-  if (std::FILE* f = OpenStream(zuSystem::BesideExe(pack).c_str(), "ab")) {
-    sound_pack::WriteMember(f, name, reinterpret_cast<const std::uint8_t*>(format), formatLength, samples,
-                            sampleLength);
-    std::fclose(f);
-  }
+  zuSystem::AppendToPack(pack, [&](std::FILE* f) {
+    return sound_pack::WriteMember(f, name, reinterpret_cast<const std::uint8_t*>(format), formatLength,
+                                   samples, sampleLength);
+  });
   if (format) GlobalFree(format);
   if (samples) GlobalFree(samples);
 }
