@@ -151,7 +151,12 @@ int Streaming() {
     // The silence behind the last samples is a whole chunk, whatever is
     // left after the loop point, so that nothing older plays before the stop.
     DWORD n = s.endCountdown == 1 ? s.chunkSize : ChunkLength(s);
-    if (!ReadChunk("zuSound::Streaming", s, s.readPos, n)) return 0;
+    if (!ReadChunk("zuSound::Streaming", s, s.readPos, n)) {
+      // Said once: the stream stops rather than play what the ring holds
+      // and fail again at every refill. A new play reads the pack afresh.
+      Stop(i, -1);
+      return 0;
+    }
     s.bytesRead += n;
     if (s.bytesRead >= s.dataSize) {
       s.readPos = s.loopStart;
