@@ -8,6 +8,7 @@
 #include "draw/graphics_pack_format.h"
 #include "draw/zuDraw.h"
 #include "platform/kernel/cp932.h"
+#include "system/file_error.h"
 #include "system/folder_files.h"
 #include "system/zuSystem.h"
 
@@ -31,7 +32,7 @@ std::FILE* OpenMember(const char* operation, const char* name, char (&key)[32],
                       graphics_pack::Member& member) {
   std::FILE* f = OpenStream(PackFilePath, "rb");
   if (!f) {
-    zuSystem::ReportError(operation, kNoPack);
+    zuSystem::ReportFileError(operation, kNoPack, PackFilePath);
     return nullptr;
   }
   std::size_t length = std::strlen(name);
@@ -44,7 +45,7 @@ std::FILE* OpenMember(const char* operation, const char* name, char (&key)[32],
       return f;
   }
   std::fclose(f);
-  zuSystem::ReportError(operation, kCannotLoad);
+  zuSystem::ReportFileError(operation, kCannotLoad, PackFilePath, length <= graphics_pack::kLongestLoadableName ? key : name);
   return nullptr;
 }
 

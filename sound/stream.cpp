@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sound/pack_member.h"
+#include "system/file_error.h"
 #include "system/zuSystem.h"
 
 namespace zuSound {
@@ -38,12 +39,12 @@ void ReadOpenChunk(std::FILE* f, StreamState& s, DWORD bytes) {
 bool ReadChunk(const char* operation, StreamState& s, DWORD at, DWORD bytes) {
   std::FILE* f = OpenStream(s.packPath, "rb");
   if (!f) {
-    zuSystem::ReportError(operation, "パックファイル名が指定されていません");
+    zuSystem::ReportFileError(operation, "パックファイル名が指定されていません", s.packPath);
     return false;
   }
   if (fseeko(f, static_cast<off_t>(at), SEEK_SET) != 0) {
     std::fclose(f);
-    zuSystem::ReportError(operation, kCannotStream);
+    zuSystem::ReportFileError(operation, kCannotStream, s.packPath);
     return false;
   }
   ReadOpenChunk(f, s, bytes);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/faults.h"
+#include "platform/user/message_box.h"
 #include "sound/zuSound.h"
 #include "support/display.h"
 #include "support/program.h"
@@ -341,7 +342,13 @@ TEST_F(Stream, ARefillThatCannotReadThePackReportsOnceAndStopsTheStream) {
     if (folder) fs::create_directory(p.exeFolder + "/music.pak");
     std::size_t boxes = p.host.Boxes().size();
     p.host.AdvanceClock(frameMs);  // the cursor wraps into the chunk written last
+    plat::EchoBoxesToStderr("zushow");
+    testing::internal::CaptureStderr();
     EXPECT_EQ(zuSound::Streaming(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              U8(u8"zushow: エラー発生: zuSound::Streaming : パックファイル名が指定されていません\n") +
+                  "zushow: the file that could not be read: " + p.exeFolder + "/music.pak\n");
+    plat::EchoBoxesToStderr("");
     EXPECT_EQ(p.LastBox(), ErrorBox(u8"zuSound::Streaming", u8"パックファイル名が指定されていません"));
     EXPECT_FALSE(Playing(s));
     Run(12000);
