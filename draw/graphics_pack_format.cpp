@@ -17,7 +17,9 @@ bool ReadWord(std::FILE* f, std::uint16_t& out) {
   return true;
 }
 
-bool SeekTo(std::FILE* f, std::uint64_t offset) { return fseeko(f, static_cast<off_t>(offset), SEEK_SET) == 0; }
+bool SeekTo(std::FILE* f, std::uint64_t offset) {
+  return fseeko(f, static_cast<off_t>(offset), SEEK_SET) == 0;
+}
 
 std::uint32_t Widen(unsigned five) { return (five << 3) | (five >> 2); }
 

@@ -45,7 +45,8 @@ std::FILE* OpenMember(const char* operation, const char* name, char (&key)[32],
       return f;
   }
   std::fclose(f);
-  zuSystem::ReportFileError(operation, kCannotLoad, PackFilePath, length <= graphics_pack::kLongestLoadableName ? key : name);
+  const char* sought = length <= graphics_pack::kLongestLoadableName ? key : name;
+  zuSystem::ReportFileError(operation, kCannotLoad, PackFilePath, sought);
   return nullptr;
 }
 

@@ -1,6 +1,6 @@
 // Offsets in a standard stream as 64-bit counts, cutting a file back, and
-// the stored names, for the readers and writers of pack files (which compile on their own, without the rest of
-// the platform).
+// the stored names, for the readers and writers of pack files (which compile
+// on their own, without the rest of the platform).
 #pragma once
 
 #include <sys/types.h>

@@ -1,11 +1,11 @@
 // zupack: makes, lists and unpacks the pack files of games on the framework.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
 
 #include "tools/zupack/build.h"
 #include "tools/zupack/files.h"
@@ -33,7 +33,9 @@ const char kUsage[] =
     "  extract   writes the first member called NAME (any letter case) to OUT, a BMP\n"
     "            or WAV file\n"
     "\n"
-    "PACK, FOLDER and OUT are paths relative to the current folder, or absolute.\n"
+    "PACK, FOLDER and OUT are paths relative to the current folder, or absolute. A new\n"
+    "PACK or OUT is written beside the old one and takes its place only once it is whole\n"
+    "(a pack: once it reads back); whatever fails, the old file stays as it was.\n"
     "Exit codes: 0 done, 1 bad usage, 2 bad input (the pack, the pictures or the sounds).\n";
 
 int BadUsage(const std::string& why) {
@@ -72,10 +74,8 @@ int List(const std::string& pack) {
   kind->walk(f, [&](const ListedMember& m) {
     char offset[64];
     std::snprintf(offset, sizeof offset, "%10llu  %-9s ", static_cast<unsigned long long>(m.offset), kind->name);
-    // Padded by characters, not bytes: a size may hold a multiplication sign.
-    std::size_t shown = 0;
-    for (unsigned char c : m.size) shown += (c & 0xC0) != 0x80;
-    Write(stdout, offset + m.size + std::string(width - std::min(width, shown), ' ') + "  " + Shown(m.name) + "\n");
+    std::string pad(width - std::min(width, ShownLength(m.size)), ' ');
+    Write(stdout, offset + m.size + pad + "  " + Shown(m.name) + "\n");
     return true;
   });
   std::fclose(f);

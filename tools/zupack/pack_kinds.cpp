@@ -1,22 +1,15 @@
 #include "tools/zupack/pack_kinds.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/kernel/cp932.h"
 #include "platform/kernel/kernel.h"
 #include "tools/zupack/graphics.h"
 #include "tools/zupack/sound.h"
+#include "tools/zupack/terminal.h"
 
 namespace zupack {
-
-namespace {
-
-// Characters as a terminal shows them: size texts may hold a multiplication sign.
-std::size_t Shown(const std::string& utf8) {
-  std::size_t n = 0;
-  for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
-  return n;
-}
-
-}  // namespace
 
 const PackKind* PackKinds(std::size_t& count) {
   static const PackKind kinds[] = {GraphicsKind(), SoundKind()};
@@ -31,7 +24,7 @@ const PackKind* KindOf(std::FILE* pack, PackWalk& walk, std::size_t& widestSize)
   for (std::size_t k = 0; k < count; ++k) {
     std::size_t widest = 0;
     PackWalk w = kinds[k].walk(pack, [&](const ListedMember& m) {
-      widest = std::max(widest, Shown(m.size));
+      widest = std::max(widest, ShownLength(m.size));
       return true;
     });
     bool better = !best;

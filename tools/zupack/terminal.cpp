@@ -81,4 +81,10 @@ std::string Escaped(std::string_view utf8) {
 
 std::string Shown(std::string_view cp932) { return Escaped(FromSystem(cp932)); }
 
+std::size_t ShownLength(std::string_view utf8) {
+  std::size_t n = 0;
+  for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
 }  // namespace zupack

@@ -26,5 +26,8 @@ std::string FromSystem(std::string_view cp932);
 std::string Escaped(std::string_view utf8);
 // A name from a pack or a folder (code page 932), escaped, as UTF-8.
 std::string Shown(std::string_view cp932);
+// How many characters a terminal shows of UTF-8 text (for padding a column:
+// a size may hold a multiplication sign).
+std::size_t ShownLength(std::string_view utf8);
 
 }  // namespace zupack
