@@ -212,10 +212,10 @@ TEST_F(ShowPages, EveryPageShowsItsTitleAndKeyHelpAndLabelsThatKeepApart) {
       }
   }
   // Over the raster page's busy bricks the title stands on a shaded band:
-  // what is not the title there is dark.
+  // what is not the title there is dark, a quarter of the bricks at most.
   const std::vector<std::uint32_t>& raster = pictures[kPageRaster - 1];
   int bright = count(raster, {16, 18, 790, 46}, [&](std::uint32_t c) {
-    return !title(c) && (((c >> 16) & 0xFF) > 0x90 || ((c >> 8) & 0xFF) > 0x90 || (c & 0xFF) > 0x90);
+    return !title(c) && (((c >> 16) & 0xFF) > 0x48 || ((c >> 8) & 0xFF) > 0x48 || (c & 0xFF) > 0x48);
   });
   EXPECT_EQ(bright, 0);
 }

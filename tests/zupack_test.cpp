@@ -220,6 +220,8 @@ TEST_P(ZupackRefuses, WithItsExitCodeAndAMessage) {
   p.WriteFile("noise/c.wav", "RIFF but nothing more");
   p.WriteFile("tune.pak", kSmallSoundPack);
   p.WriteFile("tunecut.pak", kSmallSoundPack.substr(0, kSmallSoundPack.size() - 1));
+  p.WriteFile("tunename.pak", kSmallSoundPack.substr(0, 11060 + 4 + 3));
+  p.WriteFile("tunesize.pak", kSmallSoundPack.substr(0, 11060 + 4 + 6 + 2));
   p.WriteFile("hollow.pak", std::string("\0\0\0\0" "C.WAV\0" "\0\0\0\0", 14));
   Result r = Tool(p, c.args);
   EXPECT_EQ(r.code, c.code);
@@ -261,6 +263,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "zupack: C.WAV: not a WAVE file the framework reads\nzupack: tune.pak left as it was\n"},
         Refusal{"AppendSoundsToPictures", {"sound", "--append", "good.pak", "noise"}, 2,
                 "zupack: good.pak: not a sound pack to append to (a member's format or samples run past"},
+        Refusal{"ListSoundNameCut", {"list", "tunename.pak"}, 2,
+                "zupack: tunename.pak: damaged at offset 11060: a member's name has no zero byte within 128 "
+                "bytes\n"},
+        Refusal{"ListSoundFormatSizeCut", {"list", "tunesize.pak"}, 2,
+                "zupack: tunesize.pak: damaged at offset 11060: the file ends inside a member's format size\n"},
         Refusal{"ListSoundsCut", {"list", "tunecut.pak"}, 2,
                 "zupack: tunecut.pak: damaged at offset 11060: a member's format or samples run past the end of the "
                 "file\n"},
@@ -507,8 +514,10 @@ TEST_F(Zupack, NamesReachTheTerminalWithTheirControlCharactersEscaped) {
   Result r = Tool(p, {"list", "odd.pak"});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, U8(u8"         0  graphics  1 × 1           \\x1b]0;owned\\x07\\x1b[2JX.BMP\n"));
-  r = Tool(p, {"extract", "odd.pak", "\x1b[2J", "x.bmp"});
-  EXPECT_EQ(r.err, "zupack: odd.pak: no member called \\x1b[2J\n");
+  // What a name typed at the shell holds is escaped too: DEL, a C1 control,
+  // a byte that is no UTF-8.
+  r = Tool(p, {"extract", "odd.pak", "\x1b[2J\x7f\xc2\x9b\xff", "x.bmp"});
+  EXPECT_EQ(r.err, "zupack: odd.pak: no member called \\x1b[2J\\x7f\\u009b\\xff\n");
 }
 
 TEST_F(Zupack, MessagesNameTheCause) {
@@ -528,6 +537,12 @@ TEST_F(Zupack, MessagesNameTheCause) {
               "zupack: noise/a.wav: Permission denied\nzupack: p.pak not made\n");
   }
   EXPECT_EQ(Tool(p, {"graphics", "p.pak", "art/a.bmp"}).err, "zupack: art/a.bmp: not a folder\n");
+  // The framework's own folder in a temporary folder that cannot be made.
+  WriteSmallFolder(p, "fine");
+  setenv("TMPDIR", "/nonexistent", 1);
+  r = Tool(p, {"graphics", "p.pak", "fine"});
+  unsetenv("TMPDIR");
+  EXPECT_EQ(r.err, "zupack: cannot make a folder in /nonexistent: No such file or directory\nzupack: p.pak not made\n");
   // A usage error is one line and where to read more.
   EXPECT_EQ(Tool(p, {"list"}).err, "zupack: list takes PACK\nzupack --help tells how to use it.\n");
 }
