@@ -386,6 +386,7 @@ void Average(const Channels<Bytes>& ch, const Locked& src, const Locked& dst, co
 namespace zuFont {
 
 void DrawDecoratedText(int left, int top, int right, int bottom, const char* text, int flags) {
+  if (!text) text = "";  // no text: laid out as an empty one
   flags &= 0xFFFF;
   BeginLayout(left, top);
   CloseTextBracket();
@@ -404,6 +405,7 @@ void PrepareDecoratedText(int left, int top, int right, int bottom, const char* 
 }
 
 void DrawSmoothText(int left, int top, int right, int bottom, const char* text, int flags) {
+  if (!text) text = "";  // no text: laid out as an empty one
   flags &= 0xFFFF;
   BeginLayout(left, top);
   zuDraw::ClearObject(kTextObject);
