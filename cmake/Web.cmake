@@ -170,14 +170,15 @@ if(ZU_WEB_TESTS AND EXISTS /usr/src/googletest/CMakeLists.txt)
   zu_web_program(zu_web_boxes OBJECTS web_boxes TITLE "boxes" FONTS ipag.ttf)
 
   # Not under node: text (its glyphs are drawn by a browser), MIDI heard
-  # (its synthesiser lives in a page), a second thread, captured stderr, and
-  # file names node cannot hold as bytes.
+  # (its synthesiser lives in a page), a second thread, captured stderr, a
+  # limit on file sizes (FileRoom), and file names node cannot hold as bytes.
   set(no_browser "Decorated*:Gdi*Text*:GdiFont*:GdiEnumFonts*:Text.*:Game.TheDebugLines*"
       ":Screen.BringsUpTheDisplay*:Shapes.ATextBracket*"
       ":Mci.ANoteAfter*:Mci.AProgramChange*:Mci.BothChannels*:Mci.ThePieceIsHeard*"
       ":Mci.AChangeOfTheOutputFormat*")
   set(no_thread "Mixer.TheMainThread*:Stream.*AnotherThread*:Mci.TheEndIsPostedWhenTheMainThread*")
-  set(no_node "DrawObjects.EveryBoxIsAlsoWrittenToStderr*:WindowsNames.CaseIsIgnoredAlsoBeyondAscii*")
+  set(no_node "DrawObjects.EveryBoxIsAlsoWrittenToStderr*:Stream.ARefillThatCannotReadThePackReportsOnce*"
+      ":*.AMemberThatCannotBeWrittenWholeIsTakenOffAgain:WindowsNames.CaseIsIgnoredAlsoBeyondAscii*")
   string(JOIN "" filter ${no_browser} ":" ${no_thread} ":" ${no_node})
   gtest_discover_tests(zu_node_tests DISCOVERY_TIMEOUT 60 TEST_FILTER "-${filter}"
                        PROPERTIES TIMEOUT 120 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
