@@ -78,35 +78,163 @@ struct Channels {
   }
 };
 
+// Four 32-bit lanes (GCC's and Clang's vector extensions: one SSE2
+// register on any x86-64).
+using Lanes = std::int32_t __attribute__((vector_size(16)));
+using Halves = std::uint16_t __attribute__((vector_size(16)));
+using Words = std::uint16_t __attribute__((vector_size(8)));
+
+template <typename V>
+inline V Load(const std::uint8_t* p) {
+  V v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+inline Lanes Select(Lanes mask, Lanes a, Lanes b) { return (a & mask) | (b & ~mask); }
+
+// Lane products of values below 2^16 whose products stay below 2^16: one
+// 16-bit multiply, as SSE2 has none for 32-bit lanes.
+inline Lanes MulSmall(Lanes a, Lanes b) {
+  return reinterpret_cast<Lanes>(reinterpret_cast<Halves>(a) * reinterpret_cast<Halves>(b));
+}
+
+// Pixels of a row as lanes: centres (c0 + 2k), their right (c0 + 2k + 1) and
+// left (c0 + 2k - 1) neighbours, k = 0 to 3.
+template <int Bytes>
+inline void Neighbours(const std::uint8_t* row, int c0, Lanes& left, Lanes& centre, Lanes& right) {
+  if constexpr (Bytes == 2) {
+    // Two pixels to a lane: the low one first.
+    const Lanes pairs = Load<Lanes>(row + 2 * c0);
+    const Lanes before = Load<Lanes>(row + 2 * (c0 - 1));
+    centre = pairs & 0xFFFF;
+    right = (pairs >> 16) & 0xFFFF;
+    left = before & 0xFFFF;
+  } else {
+    const Lanes a = Load<Lanes>(row + 4 * c0), b = Load<Lanes>(row + 4 * (c0 + 4));
+    const Lanes p = Load<Lanes>(row + 4 * (c0 - 1)), q = Load<Lanes>(row + 4 * (c0 + 3));
+    centre = __builtin_shufflevector(a, b, 0, 2, 4, 6);
+    right = __builtin_shufflevector(a, b, 1, 3, 5, 7);
+    left = __builtin_shufflevector(p, q, 0, 2, 4, 6);
+  }
+}
+
+// Where the three channels lie, for summing nine pixels in two lanes: the
+// lowest and highest channel share one lane when the sums of the lower
+// stay below the higher (their fields hold nine times a channel value).
+struct Fields {
+  int lo, mid, hi;          // the channels' shifts, in order
+  int sumMask;              // of a sum of nine channel values
+  int pairMask, midMask;    // of a pixel's channels in each lane
+  bool paired;
+
+  Fields(const int shift[3], int max) {
+    int s[3] = {shift[0], shift[1], shift[2]};
+    std::sort(s, s + 3);
+    lo = s[0], mid = s[1], hi = s[2];
+    const int bits = max == 31 ? 9 : 12;
+    sumMask = (1 << bits) - 1;
+    pairMask = (max << lo) | (max << hi);
+    midMask = max << mid;
+    paired = s[0] < s[1] && s[1] < s[2] && hi - lo >= bits && hi + bits <= 31 && mid + bits <= 31;
+  }
+};
+
+// Four outputs (i, j) to (i + 3, j) whose blocks lie wholly inside the
+// source columns; the same sums as OnePixel.
+template <int Bytes>
+inline void FourPixels(const Fields& f, int M, const std::uint8_t* const rows[3], int c0,
+                       const std::uint8_t* under, std::uint8_t* out) {
+  Lanes pair = {}, mid = {}, n = {};
+  auto add = [&](Lanes p) {
+    pair += p & f.pairMask;
+    mid += p & f.midMask;
+    n -= p != 0;
+  };
+  for (const std::uint8_t* row : {rows[0], rows[1], rows[2]}) {
+    Lanes left, centre, right;
+    Neighbours<Bytes>(row, c0, left, centre, right);
+    add(left);
+    add(centre);
+    add(right);
+  }
+  std::uint64_t words[2];
+  std::memcpy(words, &n, sizeof words);
+  if ((words[0] | words[1]) == 0) return;
+
+  Lanes b, old;
+  if constexpr (Bytes == 2) {
+    b = __builtin_convertvector(Load<Words>(under), Lanes);
+    old = __builtin_convertvector(Load<Words>(out), Lanes);
+  } else {
+    b = Load<Lanes>(under);
+    old = Load<Lanes>(out);
+  }
+  // The background counts 8 - n times, and not at all from n = 8 on.
+  const Lanes weight = (8 - n) & (n < 8);
+  auto channel = [&](Lanes sum, int shift) {
+    const Lanes s = (sum + M + MulSmall((b >> shift) & M, weight)) >> 3;
+    return Select(s > M, Lanes{} + M, s) << shift;
+  };
+  const Lanes v = channel((pair >> f.lo) & f.sumMask, f.lo) | channel(mid >> f.mid, f.mid) |
+                  channel(pair >> f.hi, f.hi);
+  const Lanes result = Select(n == 0, old, v);
+  if constexpr (Bytes == 2) {
+    const Words w = __builtin_convertvector(result, Words);
+    std::memcpy(out, &w, sizeof w);
+  } else {
+    std::memcpy(out, &result, sizeof result);
+  }
+}
+
+// One output pixel from its block; columns outside [x0, x1) count as black.
+template <int Bytes>
+inline void OnePixel(const Channels<Bytes>& ch, const std::uint8_t* const rows[3], int x0, int x1,
+                     int centreX, const std::uint8_t* under, std::uint8_t* out, int at) {
+  using C = Channels<Bytes>;
+  const std::uint32_t M = ch.max;
+  std::uint32_t sum[3] = {}, n = 0;
+  for (int c = std::max(centreX - 1, x0); c <= std::min(centreX + 1, x1 - 1); ++c) {
+    for (int r = 0; r < 3; ++r) {
+      const std::uint32_t p = C::Read(rows[r], c);
+      if (p == 0) continue;
+      for (int k = 0; k < 3; ++k) sum[k] += (p >> ch.shift[k]) & M;
+      n += 1;
+    }
+  }
+  if (n == 0) return;
+  const std::uint32_t b = C::Read(under, at);
+  std::uint32_t v = 0;
+  for (int k = 0; k < 3; ++k) {
+    std::uint32_t s = sum[k] + M;
+    if (n < 8) s += ((b >> ch.shift[k]) & M) * (8 - n);
+    v |= std::min(s / 8, M) << ch.shift[k];
+  }
+  C::Write(out, at, v);
+}
+
 // The output pixels (dx + i, dy + j), 0 <= i < W, 0 <= j < H, from the 3 x 3
 // blocks around source pixels (sl + 2i, st + 2j). The block leaves out the
 // column left of sl and the row above st; pixels outside object 3 count as
-// black.
+// black. Four outputs at a time where their blocks lie inside the columns,
+// one at a time at the edges (and at 24 bits).
 template <int Bytes>
 void Average(const Channels<Bytes>& ch, const Locked& src, const Locked& dst, const Locked& back,
              int dx, int dy, int sl, int st, int W, int H) {
-  using C = Channels<Bytes>;
   const int x0 = std::max(sl, 0);
   const int x1 = std::min(sl + 2 * W, src.width);
   const int y0 = std::max(st, 0);
   const int y1 = std::min(st + 2 * H, src.height);
   if (x0 >= x1) return;
-  const std::uint32_t M = ch.max;
-  // A pixel spread into 16-bit fields: red, green, blue, and 1 when it is
-  // not black. Nine of them add up without carries.
-  auto spread = [&](std::uint32_t p) -> std::uint64_t {
-    return ((p >> ch.shift[0]) & M) | (static_cast<std::uint64_t>((p >> ch.shift[1]) & M) << 16) |
-           (static_cast<std::uint64_t>((p >> ch.shift[2]) & M) << 32) |
-           (static_cast<std::uint64_t>(p != 0) << 48);
-  };
   // Rows of a block outside the source region read as this black row.
   static std::vector<std::uint8_t> black;
   black.assign(static_cast<std::size_t>(x1) * Bytes, 0);
-  // The sums of each source column over the block's rows; two columns each
-  // side stay 0, for the blocks at the edges.
-  static std::vector<std::uint64_t> columns;
-  columns.assign(static_cast<std::size_t>(x1 - x0) + 4, 0);
-  std::uint64_t* column = columns.data() + 2 - x0;
+  // Output columns whose block reaches into [x0, x1): centres from x0 - 1
+  // to x1; from iWhole on, a block's left column is inside too.
+  const int iFirst = std::max(0, (x0 - sl) / 2);
+  const int iLast = std::min(W, (x1 - sl) / 2 + 1);
+  const int iWhole = std::max(iFirst, (x0 - sl + 2) / 2);
+  const Fields fields(ch.shift, static_cast<int>(ch.max));
   for (int j = 0; j < H; ++j) {
     const int centreY = st + 2 * j;
     const std::uint8_t* rows[3];
@@ -117,53 +245,16 @@ void Average(const Channels<Bytes>& ch, const Locked& src, const Locked& dst, co
       inside = inside || rows[r] != black.data();
     }
     if (!inside) continue;
-    // Empty stretches of eight columns are passed over on their bits alone.
-    bool any = false;
-    for (int x = x0; x < x1; x += 8) {
-      const int end = std::min(x + 8, x1);
-      // Eight pixels are Bytes 64-bit words.
-      std::uint64_t bits = 0;
-      if (end - x == 8) {
-        for (const std::uint8_t* row : rows)
-          for (int w = 0; w < Bytes; ++w) {
-            std::uint64_t word;
-            std::memcpy(&word, row + static_cast<std::ptrdiff_t>(x) * Bytes + 8 * w, 8);
-            bits |= word;
-          }
-      } else {
-        for (int c = x; c < end; ++c)
-          bits |= C::Read(rows[0], c) | C::Read(rows[1], c) | C::Read(rows[2], c);
-      }
-      if (bits == 0) {
-        for (int c = x; c < end; ++c) column[c] = 0;
-        continue;
-      }
-      any = true;
-      for (int c = x; c < end; ++c)
-        column[c] = spread(C::Read(rows[0], c)) + spread(C::Read(rows[1], c)) +
-                    spread(C::Read(rows[2], c));
-    }
-    if (!any) continue;
     const std::uint8_t* under = back.Row(dy + j);
     std::uint8_t* out = dst.Row(dy + j);
-    // Output columns whose block reaches into [x0, x1): centres from x0 - 1
-    // to x1.
-    const int iFirst = std::max(0, (x0 - sl) / 2);
-    const int iLast = std::min(W, (x1 - sl) / 2 + 1);
-    for (int i = iFirst; i < iLast; ++i) {
-      const int centreX = sl + 2 * i;
-      const std::uint64_t block = column[centreX - 1] + column[centreX] + column[centreX + 1];
-      const auto n = static_cast<std::uint32_t>(block >> 48);
-      if (n == 0) continue;
-      const std::uint32_t b = C::Read(under, dx + i);
-      std::uint32_t v = 0;
-      for (int k = 0; k < 3; ++k) {
-        std::uint32_t s = static_cast<std::uint32_t>((block >> (16 * k)) & 0xFFFF) + M;
-        if (n < 8) s += ((b >> ch.shift[k]) & M) * (8 - n);
-        v |= std::min(s / 8, M) << ch.shift[k];
-      }
-      C::Write(out, dx + i, v);
+    int i = iFirst;
+    for (; i < iWhole; ++i) OnePixel(ch, rows, x0, x1, sl + 2 * i, under, out, dx + i);
+    if constexpr (Bytes != 3) {
+      for (; fields.paired && i + 4 <= iLast && sl + 2 * i + 8 <= x1; i += 4)
+        FourPixels<Bytes>(fields, static_cast<int>(ch.max), rows, sl + 2 * i,
+                          under + Bytes * (dx + i), out + Bytes * (dx + i));
     }
+    for (; i < iLast; ++i) OnePixel(ch, rows, x0, x1, sl + 2 * i, under, out, dx + i);
   }
 }
 
