@@ -273,7 +273,16 @@ TEST(GdiTextDraw, UnderlineAndBold) {
   EXPECT_EQ(tm.tmHeight, 12);
 }
 
-TEST(GdiTextDraw, ClippedAtTheBufferEdgesWithoutWritingOutside) {
+// Inside the buffer, and around every pixel that changed.
+bool Covers(const RECT& bounds, const RECT& changed, int width, int height) {
+  if (bounds.left < 0 || bounds.top < 0 || bounds.right > width || bounds.bottom > height)
+    return false;
+  if (changed.left >= changed.right) return true;
+  return bounds.left <= changed.left && bounds.top <= changed.top &&
+         bounds.right >= changed.right && bounds.bottom >= changed.bottom;
+}
+
+TEST(GdiTextDraw, ClippedAtTheBufferEdgesWithoutWritingOutsideAndWithinItsBounds) {
   struct Case {
     int x, y;
     LONG escapement;
@@ -308,6 +317,7 @@ TEST(GdiTextDraw, ClippedAtTheBufferEdgesWithoutWritingOutside) {
                                    plat::PixelLayout::Xrgb8888}) {
     Canvas canvas(40, 20, layout);
     canvas.Colors(OPAQUE);
+    SetBoundsRect(canvas.dc(), nullptr, DCB_ENABLE);
     for (bool opaque : {true, false}) {
       for (const Case& c : cases) {
         LOGFONTA lf = MakeLogFont("標準ゴシック", 12);
@@ -316,14 +326,56 @@ TEST(GdiTextDraw, ClippedAtTheBufferEdgesWithoutWritingOutside) {
         canvas.Use(lf);
         SetBkMode(canvas.dc(), opaque ? OPAQUE : TRANSPARENT);
         canvas.Fill(kPaper);
+        SetBoundsRect(canvas.dc(), nullptr, DCB_RESET);
         EXPECT_TRUE(TextOutA(canvas.dc(), c.x, c.y, text, length));
         ASSERT_TRUE(canvas.GuardIntact()) << c.x << "," << c.y << " " << c.escapement;
+        RECT changed = canvas.Changed(), bounds;
+        const UINT state = GetBoundsRect(canvas.dc(), &bounds, 0);
+        EXPECT_EQ(state, changed.right > changed.left ? DCB_SET : DCB_RESET);
+        EXPECT_TRUE(Covers(bounds, changed, 40, 20))
+            << c.x << "," << c.y << " " << c.escapement << ": " << bounds.left << ","
+            << bounds.top << "-" << bounds.right << "," << bounds.bottom;
         if (!opaque) continue;
-        RECT changed = canvas.Changed();
         EXPECT_EQ(changed.right > changed.left, c.visible) << c.x << "," << c.y;
       }
     }
   }
+}
+
+TEST(GdiBounds, AccumulateWhileEnabledAndResetOnRequest) {
+  Canvas canvas(60, 30, plat::PixelLayout::Rgb565);
+  canvas.Use(MakeLogFont("標準ゴシック", 12));
+  canvas.Colors(TRANSPARENT);
+  HDC dc = canvas.dc();
+  RECT r;
+  // Off until enabled.
+  EXPECT_EQ(SetBoundsRect(dc, nullptr, DCB_RESET), DCB_DISABLE | DCB_RESET);
+  TextOutA(dc, 2, 2, "ab", 2);
+  EXPECT_EQ(GetBoundsRect(dc, &r, 0), DCB_RESET);
+  EXPECT_EQ(SetBoundsRect(dc, nullptr, DCB_ENABLE), DCB_DISABLE | DCB_RESET);
+  // Two lines make one rectangle around both.
+  TextOutA(dc, 2, 2, "ab", 2);
+  TextOutA(dc, 30, 15, "cd", 2);
+  EXPECT_EQ(GetBoundsRect(dc, &r, DCB_RESET), DCB_SET);
+  EXPECT_TRUE(Covers(r, canvas.Changed(), 60, 30));
+  EXPECT_LT(r.left, 10);
+  EXPECT_GT(r.right, 30);
+  EXPECT_EQ(GetBoundsRect(dc, &r, 0), DCB_RESET);
+  EXPECT_EQ(r.right - r.left, 0);
+  // A rectangle added by hand; a shape counts the whole target.
+  const RECT added{5, 6, 7, 8};
+  EXPECT_EQ(SetBoundsRect(dc, &added, DCB_ACCUMULATE), DCB_ENABLE | DCB_RESET);
+  GetBoundsRect(dc, &r, DCB_RESET);
+  EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}), (std::vector<LONG>{5, 6, 7, 8}));
+  Rectangle(dc, 1, 1, 4, 4);
+  GetBoundsRect(dc, &r, 0);
+  EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}), (std::vector<LONG>{0, 0, 60, 30}));
+  // Disabled again, drawing adds nothing.
+  SetBoundsRect(dc, nullptr, DCB_DISABLE | DCB_RESET);
+  TextOutA(dc, 2, 2, "ab", 2);
+  EXPECT_EQ(GetBoundsRect(dc, &r, 0), DCB_RESET);
+  EXPECT_EQ(GetBoundsRect(nullptr, &r, 0), 0u);
+  EXPECT_EQ(GetBoundsRect(dc, nullptr, 0), 0u);
 }
 
 TEST(GdiTextDraw, TurnedLineLiesAlongItsDirection) {

@@ -154,14 +154,36 @@ void LayOutPlain(int left, int right, int top, int bottom, const char* text, int
 
 int RoundUpEven(int v) { return v + (v & 1); }
 
+// The bracket on object 3, keeping the bounds of what its glyphs ink, so
+// that clearing the buffer between segments clears only those.
+void OpenBuffer() {
+  OpenOn(kBufferObject);
+  SetBoundsRect(TextDC, nullptr, DCB_ENABLE | DCB_RESET);
+}
+
 // Moves the segment of double-size pixels (0, 0)-(w, h) of object 3 into
-// object 2 at (sx, sy), cut at the bottom limit.
-void FlushSegment(int sx, int sy, int w, int h, int bottom) {
+// object 2 at (sx, sy), cut at the bottom limit. Returns the part of object
+// 3 the segment's glyphs inked (all of it when that is not known).
+RECT FlushSegment(int sx, int sy, int w, int h, int bottom) {
+  RECT inked{0, 0, ScreenWidth, ScreenHeight};
+  if (GetBoundsRect(TextDC, &inked, 0) == 0) inked = {0, 0, ScreenWidth, ScreenHeight};
   zuFont::CloseTextBracket();
   int copy = h;
   if (sy + h / 2 > bottom) copy -= (sy + h / 2 - bottom) * 2;
   Cover(sx + w / 2, sy + copy / 2);
   zuFont::SmoothLine(sx, sy, 0, 0, w, copy);
+  return inked;
+}
+
+// Object 3 black again: only the inked part, as the rest still is.
+void ClearBuffer(RECT inked) {
+  if (inked.left >= inked.right || inked.top >= inked.bottom) return;
+  if (!zuDraw::HasSurface(kBufferObject)) return;
+  DDBLTFX fx{};
+  fx.dwSize = sizeof fx;
+  fx.dwFillColor = 0;
+  DrawObjectTable[kBufferObject].surface->Blt(&inked, nullptr, nullptr,
+                                              DDBLT_COLORFILL | DDBLT_WAIT, &fx);
 }
 
 void LayOutSmooth(int left, int right, int top, int bottom, const char* text, int flags) {
@@ -193,9 +215,8 @@ void LayOutSmooth(int left, int right, int top, int bottom, const char* text, in
         w -= cx;  // its pixels beyond w are not copied
         again = true;
       }
-      FlushSegment(sx, sy, w, h, bottom);
-      zuDraw::ClearObject(kBufferObject);
-      OpenOn(kBufferObject);
+      ClearBuffer(FlushSegment(sx, sy, w, h, bottom));
+      OpenBuffer();
       const int fromX = sx, fromY = sy;
       sx += w / 2;
       if (sx + cx / 2 >= right || g.lineBreak) {
@@ -253,7 +274,7 @@ void DrawSmoothText(int left, int top, int right, int bottom, const char* text, 
   zuDraw::ClearObject(kTextObject);
   CloseTextBracket();
   zuDraw::ClearObject(kBufferObject);
-  OpenOn(kBufferObject);
+  OpenBuffer();
   LayOutSmooth(left, right, top, bottom, text, flags);
   if (DecoratedTextImmediate == 1) ShowWhole();
   EndLayout();

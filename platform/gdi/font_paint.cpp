@@ -55,10 +55,38 @@ inline void FillLong(std::uint8_t* row, int x0, int x1, std::uint32_t v) {
   }
 }
 
+// The rectangle around what a line wrote, inside the clip.
+struct Ink {
+  long long left = 0, top = 0, right = 0, bottom = 0;
+
+  void Add(long long l, long long t, long long r, long long b) {
+    if (l >= r || t >= b) return;
+    if (left >= right) {
+      left = l, top = t, right = r, bottom = b;
+      return;
+    }
+    left = std::min(left, l), top = std::min(top, t);
+    right = std::max(right, r), bottom = std::max(bottom, b);
+  }
+  // Into the paint's rectangle, when it has one.
+  void Report(const TextPaint& p) const {
+    if (!p.inked || left >= right) return;
+    RECT& r = *p.inked;
+    const RECT mine{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(right),
+                    static_cast<LONG>(bottom)};
+    if (r.left >= r.right || r.top >= r.bottom) {
+      r = mine;
+    } else {
+      r = {std::min(r.left, mine.left), std::min(r.top, mine.top), std::max(r.right, mine.right),
+           std::max(r.bottom, mine.bottom)};
+    }
+  }
+};
+
 // Fills [x0, x1) x [y0, y1) intersected with the clip; true when not empty.
 template <int Bpp>
-bool FillClipped(const TextPaint& p, long long x0, long long y0, long long x1, long long y1,
-                 std::uint32_t v) {
+bool FillClipped(const TextPaint& p, Ink& ink, long long x0, long long y0, long long x1,
+                 long long y1, std::uint32_t v) {
   x0 = std::max<long long>(x0, p.clip.left);
   y0 = std::max<long long>(y0, p.clip.top);
   x1 = std::min<long long>(x1, p.clip.right);
@@ -66,6 +94,7 @@ bool FillClipped(const TextPaint& p, long long x0, long long y0, long long x1, l
   if (x0 >= x1 || y0 >= y1) return false;
   for (long long y = y0; y < y1; ++y)
     FillLong<Bpp>(p.target.Row(static_cast<int>(y)), static_cast<int>(x0), static_cast<int>(x1), v);
+  ink.Add(x0, y0, x1, y1);
   return true;
 }
 
@@ -76,11 +105,13 @@ bool DrawUpright(const TextPaint& p, const FontInstance& font, int x, int y, std
   if (c.left >= c.right || c.top >= c.bottom) return false;
   const int height = font.Height();
   bool drew = false;
+  Ink ink;
   long long width = -1;
   if (p.opaque || font.underline) {
     width = TextWidth(font, text);
-    if (p.opaque) drew = FillClipped<Bpp>(p, x, y, x + width, static_cast<long long>(y) + height,
-                                          p.backPixel);
+    if (p.opaque)
+      drew = FillClipped<Bpp>(p, ink, x, y, x + width, static_cast<long long>(y) + height,
+                              p.backPixel);
   }
 
   FontStrike& strike = *font.strike;
@@ -101,8 +132,12 @@ bool DrawUpright(const TextPaint& p, const FontInstance& font, int x, int y, std
       for (const GlyphSpan& s : g.spans)
         FillRun<Bpp>(origin + static_cast<std::ptrdiff_t>(s.y) * p.target.pitch, left + s.x0,
                      left + s.x1, p.textPixel);
-      drew = drew || !g.spans.empty();
+      if (!g.spans.empty()) {
+        drew = true;
+        ink.Add(gx, gy, gx + g.width, gy + g.height);
+      }
     } else if (gx < c.right && gx + g.width > c.left && gy < c.bottom && gy + g.height > c.top) {
+      bool some = false;
       for (const GlyphSpan& s : g.spans) {
         long long py = gy + s.y;
         if (py < c.top || py >= c.bottom) continue;
@@ -111,21 +146,28 @@ bool DrawUpright(const TextPaint& p, const FontInstance& font, int x, int y, std
         if (x0 >= x1) continue;
         FillRun<Bpp>(p.target.Row(static_cast<int>(py)), static_cast<int>(x0),
                      static_cast<int>(x1), p.textPixel);
+        some = true;
+      }
+      if (some) {
         drew = true;
+        ink.Add(std::max<long long>(gx, c.left), std::max<long long>(gy, c.top),
+                std::min<long long>(gx + g.width, c.right),
+                std::min<long long>(gy + g.height, c.bottom));
       }
     }
     while (nextMark < marked.size() && marked[nextMark] < at) ++nextMark;
     if (nextMark < marked.size() && marked[nextMark] == at) {
       long long top = static_cast<long long>(y) + font.underlineTop;
-      drew |= FillClipped<Bpp>(p, pen, top, pen + g.advance, top + font.underlineRows,
+      drew |= FillClipped<Bpp>(p, ink, pen, top, pen + g.advance, top + font.underlineRows,
                                p.textPixel);
     }
     pen += g.advance;
   }
   if (font.underline) {
     long long top = static_cast<long long>(y) + font.underlineTop;
-    drew |= FillClipped<Bpp>(p, x, top, x + width, top + font.underlineRows, p.textPixel);
+    drew |= FillClipped<Bpp>(p, ink, x, top, x + width, top + font.underlineRows, p.textPixel);
   }
+  ink.Report(p);
   return drew;
 }
 
@@ -212,6 +254,7 @@ bool DrawTurned(const TextPaint& p, const FontInstance& font, int x, int y, std:
   m.textPixel = 2;
   m.backPixel = 1;
   m.opaque = p.opaque;
+  m.inked = nullptr;
   DrawUpright<1>(m, font, static_cast<int>(-mLeft), static_cast<int>(-mTop), text, marked);
 
   std::uint32_t values[3] = {0, p.backPixel, p.textPixel};
@@ -233,12 +276,19 @@ bool DrawTurned(const TextPaint& p, const FontInstance& font, int x, int y, std:
     }
     return drew;
   };
+  bool drew;
   switch (BytesPerPixel(p.target.layout)) {
-    case 1: return body.template operator()<1>();
-    case 2: return body.template operator()<2>();
-    case 3: return body.template operator()<3>();
-    default: return body.template operator()<4>();
+    case 1: drew = body.template operator()<1>(); break;
+    case 2: drew = body.template operator()<2>(); break;
+    case 3: drew = body.template operator()<3>(); break;
+    default: drew = body.template operator()<4>();
   }
+  if (drew) {
+    Ink ink;
+    ink.Add(left, top, right, bottom);
+    ink.Report(p);
+  }
+  return drew;
 }
 
 }  // namespace
