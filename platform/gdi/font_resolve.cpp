@@ -44,6 +44,13 @@ long long RoundDiv(long long num, long long den) { return (2 * num + den) / (2 *
 
 // A font file opened by FreeType, shared by all sizes of it.
 struct Face {
+  Face() = default;
+  Face(const Face&) = delete;
+  Face& operator=(const Face&) = delete;
+  ~Face() {
+    if (ft) FT_Done_Face(ft);
+  }
+
   FT_Face ft = nullptr;
   std::string file;
   std::string family;
@@ -229,6 +236,7 @@ class FontEngine {
   const Match& MatchFace(const std::string& name, BYTE charSet, bool bold, bool italic);
   Face* FindFace(const std::vector<std::string>& families, bool japanese, bool bold, bool italic);
   Face* OpenFace(FcPattern* pattern);
+  std::unique_ptr<Face> NewFace(FcPattern* pattern, const char* file, int index);
   FontStrike* StrikeFor(Face* face, int ppem, int boldPixels, bool oblique);
   void BuildFamilies();
 
@@ -247,25 +255,43 @@ class FontEngine {
   bool familiesBuilt_ = false;
 };
 
-Face* FontEngine::OpenFace(FcPattern* pattern) {
-  FcChar8* file = nullptr;
+// A pattern's font file and face index, and the key of its face.
+struct FaceFile {
+  const char* file = nullptr;
   int index = 0;
-  if (FcPatternGetString(pattern, FC_FILE, 0, &file) != FcResultMatch) return nullptr;
-  FcPatternGetInteger(pattern, FC_INDEX, 0, &index);
-  std::string key = reinterpret_cast<const char*>(file);
-  key += '\n';
-  key += std::to_string(index);
-  auto it = faces_.find(key);
-  if (it != faces_.end()) return it->second.get();
+  std::string key;
 
+  explicit FaceFile(FcPattern* pattern) {
+    FcChar8* name = nullptr;
+    if (FcPatternGetString(pattern, FC_FILE, 0, &name) != FcResultMatch) return;
+    FcPatternGetInteger(pattern, FC_INDEX, 0, &index);
+    file = reinterpret_cast<const char*>(name);
+    key = file;
+    key += '\n';
+    key += std::to_string(index);
+  }
+};
+
+// The face of the pattern's file, opened once and kept for drawing.
+Face* FontEngine::OpenFace(FcPattern* pattern) {
+  FaceFile f(pattern);
+  if (!f.file) return nullptr;
+  auto it = faces_.find(f.key);
+  if (it != faces_.end()) return it->second.get();
+  std::unique_ptr<Face> face = NewFace(pattern, f.file, f.index);
+  Face* result = face->ft ? face.get() : nullptr;
+  faces_.emplace(std::move(f.key), std::move(face));
+  return result;
+}
+
+std::unique_ptr<Face> FontEngine::NewFace(FcPattern* pattern, const char* file, int index) {
   auto face = std::make_unique<Face>();
-  const char* path = reinterpret_cast<const char*>(file);
-  if (!library_ || FT_New_Face(library_, path, index, &face->ft) != 0) face->ft = nullptr;
+  if (!library_ || FT_New_Face(library_, file, index, &face->ft) != 0) face->ft = nullptr;
   if (face->ft && !FT_IS_SCALABLE(face->ft)) {
     FT_Done_Face(face->ft);
     face->ft = nullptr;
   }
-  face->file = reinterpret_cast<const char*>(file);
+  face->file = file;
   FcChar8* family = nullptr;
   if (FcPatternGetString(pattern, FC_FAMILY, 0, &family) == FcResultMatch)
     face->family = reinterpret_cast<const char*>(family);
@@ -282,9 +308,7 @@ Face* FontEngine::OpenFace(FcPattern* pattern) {
   int slant = FC_SLANT_ROMAN;
   FcPatternGetInteger(pattern, FC_SLANT, 0, &slant);
   face->italic = slant != FC_SLANT_ROMAN;
-  Face* result = face->ft ? face.get() : nullptr;
-  faces_.emplace(std::move(key), std::move(face));
-  return result;
+  return face;
 }
 
 Face* FontEngine::FindFace(const std::vector<std::string>& families, bool japanese, bool bold,
@@ -441,8 +465,15 @@ void FontEngine::BuildFamilies() {
     }
   }
   for (auto& [name, e] : byName) {
-    Face* face = OpenFace(e.best);
-    if (!face) continue;
+    // Listing every family must not keep every font file open: a face not
+    // yet drawn with is opened for its metrics and closed again.
+    FaceFile where(e.best);
+    if (!where.file) continue;
+    auto open = faces_.find(where.key);
+    std::unique_ptr<Face> passing;
+    if (open == faces_.end()) passing = NewFace(e.best, where.file, where.index);
+    const Face* face = open != faces_.end() ? open->second.get() : passing.get();
+    if (!face->ft) continue;
     FontFamily f;
     f.utf8Name = name;
     std::string cp932 = Utf8ToCp932(name);
