@@ -2,7 +2,9 @@
 // their metrics computed as GDI computes them, and the installed families.
 #include "platform/gdi/font_engine.h"
 
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <unistd.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
@@ -42,7 +44,10 @@ constexpr DefaultFace kDefaultFaces[] = {
 
 long long RoundDiv(long long num, long long den) { return (2 * num + den) / (2 * den); }
 
-// A font file opened by FreeType, shared by all sizes of it.
+// A font file opened by FreeType, shared by all sizes of it. FreeType reads
+// the file through `stream` rather than mapping it: a Japanese face's
+// glyphs are spread over megabytes, and every page of them a program has
+// drawn from would stay in its memory for good.
 struct Face {
   Face() = default;
   Face(const Face&) = delete;
@@ -51,6 +56,34 @@ struct Face {
     if (ft) FT_Done_Face(ft);
   }
 
+  bool Open(FT_Library library, const char* path, int index) {
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const off_t size = lseek(fd, 0, SEEK_END);
+    if (size <= 0) {
+      close(fd);
+      return false;
+    }
+    stream.descriptor.value = fd;
+    stream.size = static_cast<unsigned long>(size);
+    stream.read = [](FT_Stream s, unsigned long offset, unsigned char* buffer,
+                     unsigned long count) -> unsigned long {
+      // A seek alone is a read of nothing, which FreeType answers 0 to.
+      if (count == 0) return offset <= s->size ? 0 : 1;
+      const ssize_t got = pread(static_cast<int>(s->descriptor.value), buffer, count,
+                                static_cast<off_t>(offset));
+      return got > 0 ? static_cast<unsigned long>(got) : 0;
+    };
+    stream.close = [](FT_Stream s) { close(static_cast<int>(s->descriptor.value)); };
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = &stream;
+    // FreeType closes the stream when opening fails too.
+    if (FT_Open_Face(library, &args, index, &ft) != 0) ft = nullptr;
+    return ft != nullptr;
+  }
+
+  FT_StreamRec stream{};
   FT_Face ft = nullptr;
   std::string file;
   std::string family;
@@ -286,7 +319,7 @@ Face* FontEngine::OpenFace(FcPattern* pattern) {
 
 std::unique_ptr<Face> FontEngine::NewFace(FcPattern* pattern, const char* file, int index) {
   auto face = std::make_unique<Face>();
-  if (!library_ || FT_New_Face(library_, file, index, &face->ft) != 0) face->ft = nullptr;
+  if (library_) face->Open(library_, file, index);
   if (face->ft && !FT_IS_SCALABLE(face->ft)) {
     FT_Done_Face(face->ft);
     face->ft = nullptr;
