@@ -99,25 +99,37 @@ inline Lanes MulSmall(Lanes a, Lanes b) {
   return reinterpret_cast<Lanes>(reinterpret_cast<Halves>(a) * reinterpret_cast<Halves>(b));
 }
 
-// Pixels of a row as lanes: centres (c0 + 2k), their right (c0 + 2k + 1) and
-// left (c0 + 2k - 1) neighbours, k = 0 to 3.
+// The pixels of a row around four centres (c0 + 2k, k = 0 to 3), as loaded:
+// from c0 - 1 and from c0 on.
 template <int Bytes>
-inline void Neighbours(const std::uint8_t* row, int c0, Lanes& left, Lanes& centre, Lanes& right) {
-  if constexpr (Bytes == 2) {
-    // Two pixels to a lane: the low one first.
-    const Lanes pairs = Load<Lanes>(row + 2 * c0);
-    const Lanes before = Load<Lanes>(row + 2 * (c0 - 1));
-    centre = pairs & 0xFFFF;
-    right = (pairs >> 16) & 0xFFFF;
-    left = before & 0xFFFF;
-  } else {
-    const Lanes a = Load<Lanes>(row + 4 * c0), b = Load<Lanes>(row + 4 * (c0 + 4));
-    const Lanes p = Load<Lanes>(row + 4 * (c0 - 1)), q = Load<Lanes>(row + 4 * (c0 + 3));
-    centre = __builtin_shufflevector(a, b, 0, 2, 4, 6);
-    right = __builtin_shufflevector(a, b, 1, 3, 5, 7);
-    left = __builtin_shufflevector(p, q, 0, 2, 4, 6);
+struct RowPixels {
+  Lanes from[Bytes / 2], at[Bytes / 2];
+
+  explicit RowPixels(const std::uint8_t* row, int c0) {
+    for (int k = 0; k < Bytes / 2; ++k) {
+      from[k] = Load<Lanes>(row + Bytes * (c0 - 1) + 16 * k);
+      at[k] = Load<Lanes>(row + Bytes * c0 + 16 * k);
+    }
   }
-}
+  Lanes Bits() const {
+    Lanes bits = at[0] | from[0];
+    if constexpr (Bytes == 4) bits |= at[1] | from[1];
+    return bits;
+  }
+  // The centres, their left (c0 + 2k - 1) and right (c0 + 2k + 1) neighbours.
+  void Split(Lanes& left, Lanes& centre, Lanes& right) const {
+    if constexpr (Bytes == 2) {
+      // Two pixels to a lane: the low one first.
+      centre = at[0] & 0xFFFF;
+      right = (at[0] >> 16) & 0xFFFF;
+      left = from[0] & 0xFFFF;
+    } else {
+      centre = __builtin_shufflevector(at[0], at[1], 0, 2, 4, 6);
+      right = __builtin_shufflevector(at[0], at[1], 1, 3, 5, 7);
+      left = __builtin_shufflevector(from[0], from[1], 0, 2, 4, 6);
+    }
+  }
+};
 
 // Where the three channels lie, for summing nine pixels in two lanes: the
 // lowest and highest channel share one lane when the sums of the lower
@@ -145,22 +157,26 @@ struct Fields {
 template <int Bytes>
 inline void FourPixels(const Fields& f, int M, const std::uint8_t* const rows[3], int c0,
                        const std::uint8_t* under, std::uint8_t* out) {
+  const RowPixels<Bytes> px[3] = {RowPixels<Bytes>(rows[0], c0), RowPixels<Bytes>(rows[1], c0),
+                                  RowPixels<Bytes>(rows[2], c0)};
+  // Most blocks of a line of text are empty: passed over on their bits.
+  const Lanes bits = px[0].Bits() | px[1].Bits() | px[2].Bits();
+  std::uint64_t words[2];
+  std::memcpy(words, &bits, sizeof words);
+  if ((words[0] | words[1]) == 0) return;
   Lanes pair = {}, mid = {}, n = {};
   auto add = [&](Lanes p) {
     pair += p & f.pairMask;
     mid += p & f.midMask;
     n -= p != 0;
   };
-  for (const std::uint8_t* row : {rows[0], rows[1], rows[2]}) {
+  for (const RowPixels<Bytes>& row : px) {
     Lanes left, centre, right;
-    Neighbours<Bytes>(row, c0, left, centre, right);
+    row.Split(left, centre, right);
     add(left);
     add(centre);
     add(right);
   }
-  std::uint64_t words[2];
-  std::memcpy(words, &n, sizeof words);
-  if ((words[0] | words[1]) == 0) return;
 
   Lanes b, old;
   if constexpr (Bytes == 2) {
