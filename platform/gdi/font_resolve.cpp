@@ -44,10 +44,11 @@ constexpr DefaultFace kDefaultFaces[] = {
 
 long long RoundDiv(long long num, long long den) { return (2 * num + den) / (2 * den); }
 
-// A font file opened by FreeType, shared by all sizes of it. FreeType reads
-// the file through `stream` rather than mapping it: a Japanese face's
+// A font file opened by FreeType, shared by all sizes of it. A face kept for
+// drawing is read through `stream` rather than mapped: a Japanese face's
 // glyphs are spread over megabytes, and every page of them a program has
-// drawn from would stay in its memory for good.
+// drawn from would stay in its memory for good. A face opened only for its
+// metrics is mapped, which is quicker, and closed again.
 struct Face {
   Face() = default;
   Face(const Face&) = delete;
@@ -56,7 +57,11 @@ struct Face {
     if (ft) FT_Done_Face(ft);
   }
 
-  bool Open(FT_Library library, const char* path, int index) {
+  bool Open(FT_Library library, const char* path, int index, bool kept) {
+    if (!kept) {
+      if (FT_New_Face(library, path, index, &ft) != 0) ft = nullptr;
+      return ft != nullptr;
+    }
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     const off_t size = lseek(fd, 0, SEEK_END);
@@ -269,7 +274,7 @@ class FontEngine {
   const Match& MatchFace(const std::string& name, BYTE charSet, bool bold, bool italic);
   Face* FindFace(const std::vector<std::string>& families, bool japanese, bool bold, bool italic);
   Face* OpenFace(FcPattern* pattern);
-  std::unique_ptr<Face> NewFace(FcPattern* pattern, const char* file, int index);
+  std::unique_ptr<Face> NewFace(FcPattern* pattern, const char* file, int index, bool kept);
   FontStrike* StrikeFor(Face* face, int ppem, int boldPixels, bool oblique);
   void BuildFamilies();
 
@@ -311,15 +316,16 @@ Face* FontEngine::OpenFace(FcPattern* pattern) {
   if (!f.file) return nullptr;
   auto it = faces_.find(f.key);
   if (it != faces_.end()) return it->second.get();
-  std::unique_ptr<Face> face = NewFace(pattern, f.file, f.index);
+  std::unique_ptr<Face> face = NewFace(pattern, f.file, f.index, true);
   Face* result = face->ft ? face.get() : nullptr;
   faces_.emplace(std::move(f.key), std::move(face));
   return result;
 }
 
-std::unique_ptr<Face> FontEngine::NewFace(FcPattern* pattern, const char* file, int index) {
+std::unique_ptr<Face> FontEngine::NewFace(FcPattern* pattern, const char* file, int index,
+                                          bool kept) {
   auto face = std::make_unique<Face>();
-  if (library_) face->Open(library_, file, index);
+  if (library_) face->Open(library_, file, index, kept);
   if (face->ft && !FT_IS_SCALABLE(face->ft)) {
     FT_Done_Face(face->ft);
     face->ft = nullptr;
@@ -504,7 +510,7 @@ void FontEngine::BuildFamilies() {
     if (!where.file) continue;
     auto open = faces_.find(where.key);
     std::unique_ptr<Face> passing;
-    if (open == faces_.end()) passing = NewFace(e.best, where.file, where.index);
+    if (open == faces_.end()) passing = NewFace(e.best, where.file, where.index, false);
     const Face* face = open != faces_.end() ? open->second.get() : passing.get();
     if (!face->ft) continue;
     FontFamily f;
