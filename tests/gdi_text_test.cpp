@@ -250,6 +250,40 @@ TEST(GdiTextDraw, EachCharacterInksItsOwnAdvance) {
   EXPECT_EQ(inkIn(28, 80), 0);
 }
 
+// Every pixel a glyph's spans name, and no other, at small sizes and at the
+// large ones whose long runs are filled several pixels at a time.
+TEST(GdiTextDraw, GlyphsInkExactlyTheirSpans) {
+  const char* text = "漢字Ｗ田 il";
+  for (LONG height : {12, 24, 48, 96}) {
+    for (plat::PixelLayout layout : {plat::PixelLayout::Rgb565, plat::PixelLayout::Xrgb8888}) {
+      SCOPED_TRACE(testing::Message() << height << " pixels, " << plat::BytesPerPixel(layout) * 8
+                                      << " bits");
+      Canvas canvas(600, 120, layout);
+      const LOGFONTA lf = MakeLogFont("標準ゴシック", height);
+      canvas.Use(lf);
+      canvas.Colors(TRANSPARENT);
+      ASSERT_TRUE(TextOutA(canvas.dc(), 3, 2, text, static_cast<int>(std::strlen(text))));
+      const plat::FontInstance* font = plat::ResolveFont(lf);
+      ASSERT_NE(font, nullptr);
+      std::vector<bool> ink(600 * 120, false);
+      long long pen = 3;
+      for (std::size_t i = 0; i < std::strlen(text);) {
+        const plat::Glyph& g = font->GlyphOf(plat::NextCharCode(text, i));
+        for (const plat::GlyphSpan& span : g.spans)
+          for (int x = span.x0; x < span.x1; ++x)
+            ink[static_cast<std::size_t>(2 + font->Ascent() - g.top + span.y) * 600 + pen + g.left +
+                x] = true;
+        pen += g.advance;
+      }
+      int wrong = 0;
+      for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 600; ++x)
+          wrong += (canvas.At(x, y) == canvas.Native(kWhite)) != ink[static_cast<std::size_t>(y) * 600 + x];
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+}
+
 TEST(GdiTextDraw, UnderlineAndBold) {
   Canvas canvas(100, 40, plat::PixelLayout::Rgb565);
   LOGFONTA lf = MakeLogFont("標準ゴシック", 12);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "platform/gdi/font_engine.h"
@@ -13,27 +14,8 @@ namespace plat {
 
 namespace {
 
-template <int Bpp>
-inline void FillRun(std::uint8_t* row, int x0, int x1, std::uint32_t v) {
-  if constexpr (Bpp == 1) {
-    std::memset(row + x0, static_cast<int>(v), static_cast<std::size_t>(x1 - x0));
-  } else if constexpr (Bpp == 2) {
-    auto* p = reinterpret_cast<std::uint16_t*>(row);
-    for (int x = x0; x < x1; ++x) p[x] = static_cast<std::uint16_t>(v);
-  } else if constexpr (Bpp == 4) {
-    auto* p = reinterpret_cast<std::uint32_t*>(row);
-    for (int x = x0; x < x1; ++x) p[x] = v;
-  } else {
-    std::uint8_t* p = row + x0 * 3;
-    for (int x = x0; x < x1; ++x, p += 3) {
-      p[0] = static_cast<std::uint8_t>(v);
-      p[1] = static_cast<std::uint8_t>(v >> 8);
-      p[2] = static_cast<std::uint8_t>(v >> 16);
-    }
-  }
-}
-
-// Long runs (cell backgrounds, underlines) go eight bytes at a time.
+// Long runs (cell backgrounds, underlines, strokes of large glyphs) go
+// eight bytes at a time.
 template <typename T>
 inline void FillWide(T* p, int n, T v) {
   while (n > 0 && (reinterpret_cast<std::uintptr_t>(p) & 7)) *p++ = v, --n;
@@ -42,6 +24,30 @@ inline void FillWide(T* p, int n, T v) {
   for (; n >= int(8 / sizeof(T)); n -= int(8 / sizeof(T)), p += 8 / sizeof(T))
     std::memcpy(p, &pattern, 8);
   while (n-- > 0) *p++ = v;
+}
+
+// A run of a glyph's row. Small text has runs of a pixel or two, stored one
+// by one; large text (`Long`) has runs that are often worth FillWide.
+template <int Bpp, bool Long = false>
+inline void FillRun(std::uint8_t* row, int x0, int x1, std::uint32_t v) {
+  if constexpr (Bpp == 1) {
+    std::memset(row + x0, static_cast<int>(v), static_cast<std::size_t>(x1 - x0));
+  } else if constexpr (Bpp == 2 || Bpp == 4) {
+    using Pixel = std::conditional_t<Bpp == 2, std::uint16_t, std::uint32_t>;
+    auto* p = reinterpret_cast<Pixel*>(row);
+    if (Long && (x1 - x0) * Bpp >= 16) {
+      FillWide(p + x0, x1 - x0, static_cast<Pixel>(v));
+      return;
+    }
+    for (int x = x0; x < x1; ++x) p[x] = static_cast<Pixel>(v);
+  } else {
+    std::uint8_t* p = row + x0 * 3;
+    for (int x = x0; x < x1; ++x, p += 3) {
+      p[0] = static_cast<std::uint8_t>(v);
+      p[1] = static_cast<std::uint8_t>(v >> 8);
+      p[2] = static_cast<std::uint8_t>(v >> 16);
+    }
+  }
 }
 
 template <int Bpp>
@@ -98,7 +104,7 @@ bool FillClipped(const TextPaint& p, Ink& ink, long long x0, long long y0, long 
   return true;
 }
 
-template <int Bpp>
+template <int Bpp, bool Long>
 bool DrawUpright(const TextPaint& p, const FontInstance& font, int x, int y, std::string_view text,
                  std::span<const std::size_t> marked) {
   const RECT& c = p.clip;
@@ -130,7 +136,7 @@ bool DrawUpright(const TextPaint& p, const FontInstance& font, int x, int y, std
       std::uint8_t* origin = p.target.Row(static_cast<int>(gy));
       const int left = static_cast<int>(gx);
       for (const GlyphSpan& s : g.spans)
-        FillRun<Bpp>(origin + static_cast<std::ptrdiff_t>(s.y) * p.target.pitch, left + s.x0,
+        FillRun<Bpp, Long>(origin + static_cast<std::ptrdiff_t>(s.y) * p.target.pitch, left + s.x0,
                      left + s.x1, p.textPixel);
       if (!g.spans.empty()) {
         drew = true;
@@ -144,7 +150,7 @@ bool DrawUpright(const TextPaint& p, const FontInstance& font, int x, int y, std
         long long x0 = std::max<long long>(gx + s.x0, c.left);
         long long x1 = std::min<long long>(gx + s.x1, c.right);
         if (x0 >= x1) continue;
-        FillRun<Bpp>(p.target.Row(static_cast<int>(py)), static_cast<int>(x0),
+        FillRun<Bpp, Long>(p.target.Row(static_cast<int>(py)), static_cast<int>(x0),
                      static_cast<int>(x1), p.textPixel);
         some = true;
       }
@@ -171,13 +177,20 @@ bool DrawUpright(const TextPaint& p, const FontInstance& font, int x, int y, std
   return drew;
 }
 
+// From this cell height on, glyph strokes are wide enough for long runs.
+constexpr int kLongRunHeight = 24;
+
 bool DrawUprightAny(const TextPaint& p, const FontInstance& font, int x, int y,
                     std::string_view text, std::span<const std::size_t> marked) {
   switch (BytesPerPixel(p.target.layout)) {
-    case 1: return DrawUpright<1>(p, font, x, y, text, marked);
-    case 2: return DrawUpright<2>(p, font, x, y, text, marked);
-    case 3: return DrawUpright<3>(p, font, x, y, text, marked);
-    default: return DrawUpright<4>(p, font, x, y, text, marked);
+    case 1: return DrawUpright<1, false>(p, font, x, y, text, marked);
+    case 2:
+      return font.Height() >= kLongRunHeight ? DrawUpright<2, true>(p, font, x, y, text, marked)
+                                             : DrawUpright<2, false>(p, font, x, y, text, marked);
+    case 3: return DrawUpright<3, false>(p, font, x, y, text, marked);
+    default:
+      return font.Height() >= kLongRunHeight ? DrawUpright<4, true>(p, font, x, y, text, marked)
+                                             : DrawUpright<4, false>(p, font, x, y, text, marked);
   }
 }
 
@@ -255,7 +268,7 @@ bool DrawTurned(const TextPaint& p, const FontInstance& font, int x, int y, std:
   m.backPixel = 1;
   m.opaque = p.opaque;
   m.inked = nullptr;
-  DrawUpright<1>(m, font, static_cast<int>(-mLeft), static_cast<int>(-mTop), text, marked);
+  DrawUpright<1, false>(m, font, static_cast<int>(-mLeft), static_cast<int>(-mTop), text, marked);
 
   std::uint32_t values[3] = {0, p.backPixel, p.textPixel};
   auto body = [&]<int Bpp>() {
