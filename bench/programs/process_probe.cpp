@@ -12,8 +12,6 @@
 //     and pointer moves arrive ten times a second (with `pages`, PageDown
 //     every three seconds, which visits every page of the showcase): the
 //     peak (VmHWM), what is resident at the end, and where it lies.
-#include <fcntl.h>
-#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -33,129 +31,43 @@
 #include "support/process.h"
 
 // Last: Xlib's macros clash with other names.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/keysym.h>
+#include "support/x11_server.h"
 
 namespace {
 
 constexpr int kWidth = 800, kHeight = 600;
 
-struct Server {
-  pid_t xvfb = 0, wm = 0;
-  std::string name;
-  Display* display = nullptr;
+// Whether a twentieth of the window's pixels are not black (every second
+// pixel of every second row looked at).
+bool ShowsPicture(const XServer& x, Window w) {
+  XImage* image = XGetImage(x.display, w, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
+  if (!image) return false;
+  long lit = 0;
+  for (int y = 0; y < kHeight; y += 2)
+    for (int i = 0; i < kWidth; i += 2) lit += (XGetPixel(image, i, y) & 0xFFFFFF) != 0;
+  XDestroyImage(image);
+  return lit * 20 >= (kWidth / 2) * (kHeight / 2);
+}
 
-  bool Start() {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.push_back(*e);
-    xvfb = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-br", "-nolisten", "tcp",
-                  "-screen", "0", "1024x768x24"},
-                 env, true);
-    close(fds[1]);
-    std::string number;
-    pollfd p{fds[0], POLLIN, 0};
-    char c = 0;
-    while (xvfb > 0 && poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) return false;
-    name = ":" + number;
-    display = XOpenDisplay(name.c_str());
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    if (!display) return false;
-    wm = Spawn({"openbox", "--sm-disable"}, {"DISPLAY=" + name}, true);
-    // Ready once it has named itself on the root window.
-    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    return WaitUntil(
-        [&] {
-          Atom type;
-          int format;
-          unsigned long count = 0, after;
-          unsigned char* data = nullptr;
-          XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
-                             AnyPropertyType, &type, &format, &count, &after, &data);
-          if (data) XFree(data);
-          return count > 0;
-        },
-        10000);
+// An X server of our own with a window manager, the desktop a person has.
+bool Ready(XServer& x) {
+  if (!x.display || x.StartWindowManager() != XServer::Wm::Ready) {
+    std::fprintf(stderr, "no X server with a window manager (Xvfb, openbox)\n");
+    return false;
   }
-  ~Server() {
-    for (pid_t pid : {wm, xvfb}) {
-      if (pid <= 0) continue;
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-
-  std::string Title(Window w) const {
-    Atom type;
-    int format;
-    unsigned long count = 0, after;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(display, w, XInternAtom(display, "_NET_WM_NAME", False), 0, 1024, False,
-                       XInternAtom(display, "UTF8_STRING", False), &type, &format, &count, &after,
-                       &data);
-    std::string title = data ? std::string(reinterpret_cast<char*>(data), count) : "";
-    if (data) XFree(data);
-    return title;
-  }
-
-  // The mapped window with that title, up to three levels below the root.
-  Window Find(Window w, const std::string& title, int depth) const {
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(display, w, &a) || a.map_state != IsViewable) return 0;
-    if (Title(w) == title) return w;
-    if (depth == 0) return 0;
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (XQueryTree(display, w, &root, &parent, &children, &count)) {
-      for (unsigned i = 0; i < count && !found; ++i) found = Find(children[i], title, depth - 1);
-      if (children) XFree(children);
-    }
-    return found;
-  }
-
-  // Whether a twentieth of the window's pixels are not black.
-  bool ShowsPicture(Window w) const {
-    XImage* image = XGetImage(display, w, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
-    if (!image) return false;
-    long lit = 0;
-    for (int y = 0; y < kHeight; y += 2)
-      for (int x = 0; x < kWidth; x += 2) lit += (XGetPixel(image, x, y) & 0xFFFFFF) != 0;
-    XDestroyImage(image);
-    return lit * 20 >= (kWidth / 2) * (kHeight / 2);
-  }
-
-  // Held for that long, as a person's press is, so that frames see it.
-  void Key(Window w, KeySym key, int holdMs) const {
-    XSetInputFocus(display, w, RevertToParent, CurrentTime);
-    XEvent e{};
-    e.xkey.display = display;
-    e.xkey.window = w;
-    e.xkey.root = DefaultRootWindow(display);
-    e.xkey.keycode = XKeysymToKeycode(display, key);
-    e.xkey.same_screen = True;
-    e.xkey.type = KeyPress;
-    XSendEvent(display, w, True, KeyPressMask, &e);
-    XFlush(display);
-    SleepMs(holdMs);
-    e.xkey.type = KeyRelease;
-    XSendEvent(display, w, True, KeyReleaseMask, &e);
-    XFlush(display);
-  }
-};
+  return true;
+}
 
 // Spawns the program pinned to cpu (when not negative): the child inherits
 // the affinity this process has while it spawns.
-pid_t Launch(const std::string& exe, const Server& server, const std::string& home, int cpu) {
+pid_t Launch(const std::string& exe, const XServer& server, const std::string& home, int cpu) {
   std::filesystem::create_directories(home + "/xdg");
   std::filesystem::permissions(home + "/xdg", std::filesystem::perms::owner_all);
   std::vector<std::string> env = {"DISPLAY=" + server.name, "HOME=" + home,
                                   "XDG_RUNTIME_DIR=" + home + "/xdg", "SDL_AUDIODRIVER=dummy"};
+  // The user's language, which decides how much of X's input-method tables SDL reads.
+  for (const char* name : {"LANG", "LC_ALL", "LC_CTYPE"})
+    if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
   cpu_set_t before, pinned;
   sched_getaffinity(0, sizeof before, &before);
   if (cpu >= 0) {
@@ -187,11 +99,8 @@ double NowUs() {
 
 int Startup(const std::string& exe, const std::string& caption, int runs, int cpu,
             const std::string& home) {
-  Server server;
-  if (!server.Start()) {
-    std::fprintf(stderr, "no X server\n");
-    return 1;
-  }
+  XServer server(1024, 768, true);
+  if (!Ready(server)) return 1;
   std::vector<double> mapped, shown;
   for (int run = 0; run < runs; ++run) {
     const double start = NowUs();
@@ -200,9 +109,8 @@ int Startup(const std::string& exe, const std::string& caption, int runs, int cp
     Window w = 0;
     double mappedAt = 0, shownAt = 0;
     while (NowUs() - start < 20e6) {
-      if (!w && (w = server.Find(DefaultRootWindow(server.display), caption, 3)))
-        mappedAt = NowUs();
-      if (w && server.ShowsPicture(w)) {
+      if (!w && (w = server.Find(caption, 0))) mappedAt = NowUs();
+      if (w && ShowsPicture(server, w)) {
         shownAt = NowUs();
         break;
       }
@@ -261,16 +169,11 @@ std::map<std::string, long> Breakdown(pid_t pid) {
 
 int Memory(const std::string& exe, const std::string& caption, int seconds, int cpu, bool pages,
            const std::string& home) {
-  Server server;
-  if (!server.Start()) {
-    std::fprintf(stderr, "no X server\n");
-    return 1;
-  }
+  XServer server(1024, 768, true);
+  if (!Ready(server)) return 1;
   pid_t pid = Launch(exe, server, home, cpu);
   if (pid <= 0) return 1;
-  Window w = 0;
-  WaitUntil([&] { return (w = server.Find(DefaultRootWindow(server.display), caption, 3)) != 0; },
-            20000);
+  const Window w = server.Find(caption);
   if (!w) {
     std::fprintf(stderr, "no window\n");
     Stop(pid);
@@ -279,8 +182,8 @@ int Memory(const std::string& exe, const std::string& caption, int seconds, int 
   const KeySym keys[] = {XK_Left, XK_Right, XK_Down, XK_Up};
   long peak = 0;
   for (int tick = 0; tick < seconds * 10; ++tick) {
-    XWarpPointer(server.display, 0, w, 0, 0, 0, 0, 100 + (tick * 37) % 600, 100 + (tick * 23) % 400);
-    server.Key(w, pages && tick % 30 == 29 ? XK_Next : keys[tick % 4], 50);
+    server.MovePointer(w, 100 + (tick * 37) % 600, 100 + (tick * 23) % 400);
+    server.HoldKey(w, pages && tick % 30 == 29 ? XK_Next : keys[tick % 4], 50);
     SleepMs(50);
     peak = std::max(peak, StatusKb(pid, "VmHWM:"));
     if (tick % 100 == 99)
