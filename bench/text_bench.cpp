@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "peer_scene.h"
@@ -135,18 +136,19 @@ void PeerDebugLines(benchmark::State& state, Cache Kind, Uint32 format) {
   SDL_FreeSurface(screen);
 }
 
-BENCHMARK_CAPTURE(PeerDebugLines, rgb565, Cache::None, SDL_PIXELFORMAT_RGB565)
-    ->Name("sdl_ttf.debug_solid/rgb565");
-BENCHMARK_CAPTURE(PeerDebugLines, xrgb8888, Cache::None, SDL_PIXELFORMAT_RGB888)
-    ->Name("sdl_ttf.debug_solid/xrgb8888");
-BENCHMARK_CAPTURE(PeerDebugLines, rgb565, Cache::Solid, SDL_PIXELFORMAT_RGB565)
-    ->Name("sdl_ttf.debug_cached_solid/rgb565");
-BENCHMARK_CAPTURE(PeerDebugLines, xrgb8888, Cache::Solid, SDL_PIXELFORMAT_RGB888)
-    ->Name("sdl_ttf.debug_cached_solid/xrgb8888");
-BENCHMARK_CAPTURE(PeerDebugLines, rgb565, Cache::Cell, SDL_PIXELFORMAT_RGB565)
-    ->Name("sdl_ttf.debug_cached_cell/rgb565");
-BENCHMARK_CAPTURE(PeerDebugLines, xrgb8888, Cache::Cell, SDL_PIXELFORMAT_RGB888)
-    ->Name("sdl_ttf.debug_cached_cell/xrgb8888");
+const bool kPeersRegistered = [] {
+  const std::pair<const char*, Cache> kinds[] = {
+      {"sdl_ttf.debug_solid", Cache::None},
+      {"sdl_ttf.debug_cached_solid", Cache::Solid},
+      {"sdl_ttf.debug_cached_cell", Cache::Cell}};
+  const std::pair<const char*, Uint32> formats[] = {{"rgb565", SDL_PIXELFORMAT_RGB565},
+                                                    {"xrgb8888", SDL_PIXELFORMAT_RGB888}};
+  for (const auto& [name, kind] : kinds)
+    for (const auto& [format, sdlFormat] : formats)
+      benchmark::RegisterBenchmark((std::string(name) + "/" + format).c_str(), PeerDebugLines,
+                                   kind, sdlFormat);
+  return true;
+}();
 
 #endif
 
