@@ -165,7 +165,7 @@ void OpenBuffer() {
 // object 2 at (sx, sy), cut at the bottom limit. Returns the part of object
 // 3 the segment's glyphs inked (all of it when that is not known).
 RECT FlushSegment(int sx, int sy, int w, int h, int bottom) {
-  RECT inked{0, 0, ScreenWidth, ScreenHeight};
+  RECT inked;
   if (GetBoundsRect(TextDC, &inked, 0) == 0) inked = {0, 0, ScreenWidth, ScreenHeight};
   zuFont::CloseTextBracket();
   int copy = h;
