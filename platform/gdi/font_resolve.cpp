@@ -57,17 +57,18 @@ struct Face {
     if (ft) FT_Done_Face(ft);
   }
 
-  bool Open(FT_Library library, const char* path, int index, bool kept) {
+  // Leaves ft null when the file cannot be opened as a face.
+  void Open(FT_Library library, const char* path, int index, bool kept) {
     if (!kept) {
       if (FT_New_Face(library, path, index, &ft) != 0) ft = nullptr;
-      return ft != nullptr;
+      return;
     }
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return;
     const off_t size = lseek(fd, 0, SEEK_END);
     if (size <= 0) {
       close(fd);
-      return false;
+      return;
     }
     stream.descriptor.value = fd;
     stream.size = static_cast<unsigned long>(size);
@@ -85,7 +86,6 @@ struct Face {
     args.stream = &stream;
     // FreeType closes the stream when opening fails too.
     if (FT_Open_Face(library, &args, index, &ft) != 0) ft = nullptr;
-    return ft != nullptr;
   }
 
   FT_StreamRec stream{};
