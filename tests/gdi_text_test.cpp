@@ -396,6 +396,15 @@ TEST(GdiBounds, AccumulateWhileEnabledAndResetOnRequest) {
   EXPECT_GT(r.right, 30);
   EXPECT_EQ(GetBoundsRect(dc, &r, 0), DCB_RESET);
   EXPECT_EQ(r.right - r.left, 0);
+  // Lines of a box, an empty one between them: around the two, not out to
+  // the corner.
+  canvas.Fill(kPaper);
+  RECT box{20, 8, 60, 30};
+  DrawTextA(dc, "ab\n\ncd", -1, &box, DT_NOPREFIX);
+  EXPECT_EQ(GetBoundsRect(dc, &r, DCB_RESET), DCB_SET);
+  EXPECT_TRUE(Covers(r, canvas.Changed(), 60, 30));
+  EXPECT_GE(r.left, 18);
+  EXPECT_GE(r.top, 8);
   // A rectangle added by hand; a shape counts the whole target.
   const RECT added{5, 6, 7, 8};
   EXPECT_EQ(SetBoundsRect(dc, &added, DCB_ACCUMULATE), DCB_ENABLE | DCB_RESET);
