@@ -203,6 +203,23 @@ inline void FourPixels(const Fields& f, int M, const std::uint8_t* const rows[3]
   }
 }
 
+// An output pixel from the channel sums and the count of the lit pixels of
+// its block (n > 0) and the back surface's pixel under it.
+template <int Bytes>
+inline void Mix(const Channels<Bytes>& ch, const std::uint32_t sum[3], std::uint32_t n,
+                const std::uint8_t* under, std::uint8_t* out, int at) {
+  using C = Channels<Bytes>;
+  const std::uint32_t M = ch.max;
+  const std::uint32_t b = C::Read(under, at);
+  std::uint32_t v = 0;
+  for (int k = 0; k < 3; ++k) {
+    std::uint32_t s = sum[k] + M;
+    if (n < 8) s += ((b >> ch.shift[k]) & M) * (8 - n);
+    v |= std::min(s / 8, M) << ch.shift[k];
+  }
+  C::Write(out, at, v);
+}
+
 // One output pixel from its block; columns outside [x0, x1) count as black.
 template <int Bytes>
 inline void OnePixel(const Channels<Bytes>& ch, const std::uint8_t* const rows[3], int x0, int x1,
@@ -218,22 +235,87 @@ inline void OnePixel(const Channels<Bytes>& ch, const std::uint8_t* const rows[3
       n += 1;
     }
   }
-  if (n == 0) return;
-  const std::uint32_t b = C::Read(under, at);
-  std::uint32_t v = 0;
-  for (int k = 0; k < 3; ++k) {
-    std::uint32_t s = sum[k] + M;
-    if (n < 8) s += ((b >> ch.shift[k]) & M) * (8 - n);
-    v |= std::min(s / 8, M) << ch.shift[k];
+  if (n != 0) Mix(ch, sum, n, under, out, at);
+}
+
+// The columns' sums of each row of blocks first, empty stretches of eight
+// columns passed over on their bits: the way for pixels of three bytes,
+// which do not fit lanes.
+template <int Bytes>
+void AverageByColumns(const Channels<Bytes>& ch, const Locked& src, const Locked& dst,
+                      const Locked& back, int dx, int dy, int sl, int st, int W, int H) {
+  using C = Channels<Bytes>;
+  const int x0 = std::max(sl, 0);
+  const int x1 = std::min(sl + 2 * W, src.width);
+  const int y0 = std::max(st, 0);
+  const int y1 = std::min(st + 2 * H, src.height);
+  if (x0 >= x1) return;
+  const std::uint32_t M = ch.max;
+  static std::vector<std::uint8_t> black;
+  black.assign(static_cast<std::size_t>(x1) * Bytes, 0);
+  // A pixel spread into 16-bit fields: red, green, blue, and 1 when it is
+  // not black. Nine of them add up without carries.
+  auto spread = [&](std::uint32_t p) -> std::uint64_t {
+    return ((p >> ch.shift[0]) & M) | (static_cast<std::uint64_t>((p >> ch.shift[1]) & M) << 16) |
+           (static_cast<std::uint64_t>((p >> ch.shift[2]) & M) << 32) |
+           (static_cast<std::uint64_t>(p != 0) << 48);
+  };
+  // Two columns each side stay 0, for the blocks at the edges.
+  static std::vector<std::uint64_t> columns;
+  columns.assign(static_cast<std::size_t>(x1 - x0) + 4, 0);
+  std::uint64_t* column = columns.data() + 2 - x0;
+  for (int j = 0; j < H; ++j) {
+    const int centreY = st + 2 * j;
+    const std::uint8_t* rows[3];
+    for (int r = 0; r < 3; ++r) {
+      const int y = centreY - 1 + r;
+      rows[r] = y >= y0 && y < y1 ? src.Row(y) : black.data();
+    }
+    bool any = false;
+    for (int x = x0; x < x1; x += 8) {
+      const int end = std::min(x + 8, x1);
+      std::uint64_t bits = 0;
+      if (end - x == 8) {
+        for (const std::uint8_t* row : rows)
+          for (int w = 0; w < Bytes; ++w) {
+            std::uint64_t word;
+            std::memcpy(&word, row + static_cast<std::ptrdiff_t>(x) * Bytes + 8 * w, 8);
+            bits |= word;
+          }
+      } else {
+        for (int c = x; c < end; ++c)
+          bits |= C::Read(rows[0], c) | C::Read(rows[1], c) | C::Read(rows[2], c);
+      }
+      if (bits == 0) {
+        for (int c = x; c < end; ++c) column[c] = 0;
+        continue;
+      }
+      any = true;
+      for (int c = x; c < end; ++c)
+        column[c] = spread(C::Read(rows[0], c)) + spread(C::Read(rows[1], c)) +
+                    spread(C::Read(rows[2], c));
+    }
+    if (!any) continue;
+    const int iFirst = std::max(0, (x0 - sl) / 2);
+    const int iLast = std::min(W, (x1 - sl) / 2 + 1);
+    for (int i = iFirst; i < iLast; ++i) {
+      const int centreX = sl + 2 * i;
+      const std::uint64_t block = column[centreX - 1] + column[centreX] + column[centreX + 1];
+      const auto n = static_cast<std::uint32_t>(block >> 48);
+      if (n == 0) continue;
+      const std::uint32_t sum[3] = {static_cast<std::uint32_t>(block & 0xFFFF),
+                                    static_cast<std::uint32_t>((block >> 16) & 0xFFFF),
+                                    static_cast<std::uint32_t>((block >> 32) & 0xFFFF)};
+      Mix(ch, sum, n, back.Row(dy + j), dst.Row(dy + j), dx + i);
+    }
   }
-  C::Write(out, at, v);
 }
 
 // The output pixels (dx + i, dy + j), 0 <= i < W, 0 <= j < H, from the 3 x 3
 // blocks around source pixels (sl + 2i, st + 2j). The block leaves out the
 // column left of sl and the row above st; pixels outside object 3 count as
 // black. Four outputs at a time where their blocks lie inside the columns,
-// one at a time at the edges (and at 24 bits).
+// one at a time at the edges.
 template <int Bytes>
 void Average(const Channels<Bytes>& ch, const Locked& src, const Locked& dst, const Locked& back,
              int dx, int dy, int sl, int st, int W, int H) {
@@ -265,11 +347,9 @@ void Average(const Channels<Bytes>& ch, const Locked& src, const Locked& dst, co
     std::uint8_t* out = dst.Row(dy + j);
     int i = iFirst;
     for (; i < iWhole; ++i) OnePixel(ch, rows, x0, x1, sl + 2 * i, under, out, dx + i);
-    if constexpr (Bytes != 3) {
-      for (; fields.paired && i + 4 <= iLast && sl + 2 * i + 8 <= x1; i += 4)
-        FourPixels<Bytes>(fields, static_cast<int>(ch.max), rows, sl + 2 * i,
-                          under + Bytes * (dx + i), out + Bytes * (dx + i));
-    }
+    for (; fields.paired && i + 4 <= iLast && sl + 2 * i + 8 <= x1; i += 4)
+      FourPixels<Bytes>(fields, static_cast<int>(ch.max), rows, sl + 2 * i,
+                        under + Bytes * (dx + i), out + Bytes * (dx + i));
     for (; i < iLast; ++i) OnePixel(ch, rows, x0, x1, sl + 2 * i, under, out, dx + i);
   }
 }
@@ -334,7 +414,7 @@ int SmoothLine(int dx, int dy, int sl, int st, int sr, int sb) {
       Average(Channels<4>{{f.redShift, f.greenShift, f.blueShift}, 255}, src, dst, back, dx, dy,
               sl, st, W, H);
     } else if (src.bytes == 3) {
-      Average(Channels<3>{{0, 8, 16}, 255}, src, dst, back, dx, dy, sl, st, W, H);
+      AverageByColumns(Channels<3>{{0, 8, 16}, 255}, src, dst, back, dx, dy, sl, st, W, H);
     }
   }
   back.Unlock();
