@@ -1,18 +1,16 @@
 #!/usr/bin/env python3
 """The text rows of docs/benchmarks.md: our decorated text and debug lines
-beside their SDL_ttf peers, which run in the same zu_bench program.
+beside every one of their SDL_ttf peers, which run in the same zu_bench
+program, from the rounds of bench/side_by_side.sh:
 
-usage: bench/text_figures.py [--build build] [--cpu 2] [--rounds 3]
+  OUT=text bench/side_by_side.sh 2 "$(bench/text_figures.py --filter)"
+  bench/text_figures.py text/*.json
 
-Each round is a fresh zu_bench process pinned to one CPU (taskset) that runs
-ours and the peers one after the other, three repetitions each; a row's
-figure is the median over the rounds of each round's median processor time.
-Ratios are the peer's time over ours: above 1, ours is faster.
+A figure is the median over the rounds of the processor time per call; a ratio
+is the peer's time over ours: above 1, ours is faster.
 """
-import argparse
 import json
 import statistics
-import subprocess
 import sys
 
 FILTER = r"^(decorated\.|sdl_ttf\.|DebugLines/|draw\.print_debug_563/)"
@@ -39,24 +37,21 @@ DEBUG_PEERS = [
 ]
 
 
-def run(build, cpu, rounds):
-    """{case name: [per-round median cpu time in ns]} and {case: counters}"""
+def load(paths):
+    """{case name: median cpu time in ns over the files} and {case: its counters}"""
     times, counters = {}, {}
-    for r in range(rounds):
-        out = subprocess.run(
-            ["taskset", "-c", str(cpu), f"{build}/bench/zu_bench", f"--benchmark_filter={FILTER}",
-             "--benchmark_repetitions=3", "--benchmark_report_aggregates_only=true",
-             "--benchmark_format=json"],
-            check=True, capture_output=True, text=True).stdout
-        for b in json.loads(out)["benchmarks"]:
-            if b.get("aggregate_name") != "median":
+    for path in paths:
+        with open(path) as f:
+            doc = json.load(f)
+        for b in doc["benchmarks"]:
+            if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
                 continue
-            if "error_occurred" in b:
-                sys.exit(f"{b['run_name']}: {b.get('error_message')}")
-            scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b["time_unit"]]
-            times.setdefault(b["run_name"], []).append(b["cpu_time"] * scale)
-            counters[b["run_name"]] = b
-        print(f"round {r + 1} of {rounds} done", file=sys.stderr)
+            name = b.get("run_name", b["name"])
+            if b.get("error_occurred"):
+                sys.exit(f"{name}: {b.get('error_message')}")
+            scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b.get("time_unit", "ns")]
+            times.setdefault(name, []).append(b["cpu_time"] * scale)
+            counters[name] = b
     return {k: statistics.median(v) for k, v in times.items()}, counters
 
 
@@ -65,12 +60,12 @@ def us(ns):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--build", default="build")
-    ap.add_argument("--cpu", type=int, default=2)
-    ap.add_argument("--rounds", type=int, default=3)
-    a = ap.parse_args()
-    t, c = run(a.build, a.cpu, a.rounds)
+    if len(sys.argv) == 2 and sys.argv[1] == "--filter":
+        print(FILTER)
+        return
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    t, c = load(sys.argv[1:])
 
     print("| Ours | Characters | Lines | Ours | Peer | Peer's work | Peer / ours |")
     print("|---|---:|---:|---:|---:|---|---:|")
