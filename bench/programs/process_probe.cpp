@@ -160,6 +160,7 @@ std::map<std::string, long> Breakdown(pid_t pid) {
       else if (path.find(".so") != std::string::npos) kind = "libraries";
       else if (path.find("SYSV") != std::string::npos) kind = "shared memory (the window's picture)";
       else if (path.find("fontconfig") != std::string::npos) kind = "fontconfig caches";
+      else if (path.find("/locale/") != std::string::npos) kind = "locale data";
       else if (path[0] == '[') kind = "stack and kernel";
       else kind = "other files (" + std::filesystem::path(path).filename().string() + " ...)";
     }
