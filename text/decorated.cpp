@@ -163,10 +163,11 @@ void OpenBuffer() {
 
 // Moves the segment of double-size pixels (0, 0)-(w, h) of object 3 into
 // object 2 at (sx, sy), cut at the bottom limit. Returns the part of object
-// 3 the segment's glyphs inked (all of it when that is not known).
+// 3 the segment's glyphs inked; all of it when the context kept no bounds (a
+// GDI that does not keep them on a surface's context says nothing was drawn).
 RECT FlushSegment(int sx, int sy, int w, int h, int bottom) {
   RECT inked;
-  if (GetBoundsRect(TextDC, &inked, 0) == 0) inked = {0, 0, ScreenWidth, ScreenHeight};
+  if (GetBoundsRect(TextDC, &inked, 0) != DCB_SET) inked = {0, 0, ScreenWidth, ScreenHeight};
   zuFont::CloseTextBracket();
   int copy = h;
   if (sy + h / 2 > bottom) copy -= (sy + h / 2 - bottom) * 2;
