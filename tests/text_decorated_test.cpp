@@ -821,6 +821,33 @@ TEST_F(Decorated, ALeadByteAtTheEndIsNotReadPast) {
   zuFont::EndSmoothText();
 }
 
+// A null text is an empty one: nothing drawn, the cells as for "", for every
+// entry point.
+TEST_F(Decorated, ANullTextDrawsNothingAsAnEmptyOneDoes) {
+  using Entry = void (*)(int, int, int, int, const char*, int);
+  const struct {
+    const char* name;
+    Entry draw;
+    bool smooth;
+  } entries[] = {{"DrawDecoratedText", zuFont::DrawDecoratedText, false},
+                 {"PrepareDecoratedText", zuFont::PrepareDecoratedText, false},
+                 {"DrawSmoothText", zuFont::DrawSmoothText, true},
+                 {"PrepareSmoothText", zuFont::PrepareSmoothText, true}};
+  for (const auto& e : entries) {
+    SCOPED_TRACE(e.name);
+    e.smooth ? BeginSmooth(16) : Begin(16);
+    e.draw(0, 0, 400, 100, "ab", kTextShadow);
+    zuDraw::ClearScreen();
+    e.draw(0, 0, 400, 100, nullptr, kTextShadow);
+    EXPECT_EQ(GlyphRectCount, 1);
+    EXPECT_FALSE(Inked(TextObject(), 0, 0, 400, 100));
+    EXPECT_EQ(zuFont::RevealText(0), 1);
+    EXPECT_FALSE(Inked(BackSurface, 0, 0, 400, 100));
+    e.smooth ? zuFont::EndSmoothText() : zuFont::EndText();
+    DecoratedTextImmediate = 1;
+  }
+}
+
 TEST_F(Decorated, SmoothingStaysInsideTheTextSurfaces) {
   const std::uint32_t white = 0xFFFF;
   // A clip rectangle wider than the screen: the output ends at object 2's

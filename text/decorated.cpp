@@ -252,6 +252,7 @@ void LayOutSmooth(int left, int right, int top, int bottom, const char* text, in
 namespace zuFont {
 
 void DrawDecoratedText(int left, int top, int right, int bottom, const char* text, int flags) {
+  if (!text) text = "";  // no text: laid out as an empty one
   flags &= 0xFFFF;
   BeginLayout(left, top);
   CloseTextBracket();
@@ -270,6 +271,7 @@ void PrepareDecoratedText(int left, int top, int right, int bottom, const char* 
 }
 
 void DrawSmoothText(int left, int top, int right, int bottom, const char* text, int flags) {
+  if (!text) text = "";  // no text: laid out as an empty one
   flags &= 0xFFFF;
   BeginLayout(left, top);
   zuDraw::ClearObject(kTextObject);
