@@ -14,16 +14,17 @@
 
 extern char** environ;
 
-XServer::XServer(int screenWidth, int screenHeight) {
+XServer::XServer(int screenWidth, int screenHeight, bool blackRoot) {
   int fds[2];
   if (pipe(fds) != 0) return;
   fcntl(fds[0], F_SETFD, FD_CLOEXEC);
   std::string screen = std::to_string(screenWidth) + "x" + std::to_string(screenHeight) + "x24";
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) env.push_back(*e);
-  pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-screen", "0",
-                screen},
-               env, true);
+  std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp",
+                                   "-screen", "0", screen};
+  if (blackRoot) args.push_back("-br");
+  pid_ = Spawn(args, env, true);
   close(fds[1]);
   // The server inherits the write end and writes its display number there
   // once it accepts connections.

@@ -18,7 +18,9 @@
 
 class XServer {
  public:
-  explicit XServer(int screenWidth = 1024, int screenHeight = 768);
+  // With `blackRoot`, the root window is black rather than X's grey weave,
+  // so that a window shows black until its program draws.
+  explicit XServer(int screenWidth = 1024, int screenHeight = 768, bool blackRoot = false);
   ~XServer();
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
