@@ -172,7 +172,7 @@ if(ZU_WEB_TESTS AND EXISTS /usr/src/googletest/CMakeLists.txt)
   # Not under node: text (its glyphs are drawn by a browser), MIDI heard
   # (its synthesiser lives in a page), a second thread, captured stderr, a
   # limit on file sizes (FileRoom), and file names node cannot hold as bytes.
-  set(no_browser "Decorated*:Gdi*Text*:GdiFont*:GdiEnumFonts*:Text.*:Game.TheDebugLines*"
+  set(no_browser "Decorated*:Gdi*Text*:GdiFont*:GdiEnumFonts*:GdiBounds.Accumulate*:Text.*:Game.TheDebugLines*"
       ":Screen.BringsUpTheDisplay*:Shapes.ATextBracket*"
       ":Mci.ANoteAfter*:Mci.AProgramChange*:Mci.BothChannels*:Mci.ThePieceIsHeard*"
       ":Mci.AChangeOfTheOutputFormat*")
