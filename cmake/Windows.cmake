@@ -75,3 +75,17 @@ zu_windows_program(zushow "zushow" ${CMAKE_SOURCE_DIR}/showcase/data/icon.bmp ${
                    ${ZU_SHOW_SOURCES})
 
 zu_windows_program(hello "hello" "" ${CMAKE_SOURCE_DIR}/examples/hello/data examples/hello/hello.cpp)
+
+# What the Wine tests run (tests/windows/): the check of the build's own
+# forms, the gains program, and the probes of single calls.
+add_executable(wide_check tests/windows/wide_check.cpp)
+target_link_libraries(wide_check PRIVATE zu)
+zu_windows_program(gains "gains" "" "" tests/windows/gains.cpp)
+file(GLOB ZU_PROBES CONFIGURE_DEPENDS tests/windows/probes/*.cpp)
+foreach(probe ${ZU_PROBES})
+  get_filename_component(name ${probe} NAME_WE)
+  add_executable(${name} ${probe})
+  target_link_libraries(${name} PRIVATE ddraw gdi32 dxguid)
+  list(APPEND ZU_CHECKS ${name})
+endforeach()
+set_target_properties(wide_check ${ZU_CHECKS} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/checks)

@@ -18,7 +18,8 @@
 
 class XServer {
  public:
-  explicit XServer(int screenWidth = 1024, int screenHeight = 768);
+  // depth: bits per pixel of the screen (24, or 16 for a 5-6-5 one).
+  explicit XServer(int screenWidth = 1024, int screenHeight = 768, int depth = 24);
   ~XServer();
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
@@ -65,6 +66,8 @@ class XServer {
                           const std::vector<std::uint32_t>& colours, int tolerance) const;
 
  private:
+  // A pixel of the screen's visual as 0xRRGGBB.
+  std::uint32_t Rgb(unsigned long pixel) const;
   // A property's bytes ("" when it has none of that type).
   std::string Property(Window w, const char* name, Atom type) const;
   Window FindBelow(Window w, const std::string& title, int depth) const;
