@@ -8,7 +8,8 @@ build under Wine, with the fixed clock, and compares them at 16 bits.
 Both builds run `zushow --capture N` with ZU_FIXED_CLOCK set: every page in
 turn, its picture saved at its frame N. The Linux build runs on SDL's
 offscreen driver, the Windows build under Wine in an X server of its own at
-16 bits, twice: in an English locale and in a Japanese one.
+16 bits, twice: in an English locale (C.UTF-8, which Wine takes for English
+with code page 1252) and in a Japanese one (ja_JP.UTF-8, code page 932).
 
 A page must be the same on both builds pixel for pixel, outside its text
 bands (our glyphs come from FreeType, Wine's from its own GDI) and outside
@@ -191,7 +192,7 @@ def main():
             os.path.join(out, "linux"), 120)
     server, display = start_xvfb()
     try:
-        for lang, name in (("en_US.UTF-8", "windows-en"), ("ja_JP.UTF-8", "windows-ja")):
+        for lang, name in (("C.UTF-8", "windows-en"), ("ja_JP.UTF-8", "windows-ja")):
             capture(["wine", windows_exe, "--capture", frame], os.path.dirname(windows_exe),
                     wine_environment(windows, display, home, lang), os.path.dirname(windows_exe),
                     os.path.join(out, name), 180)
