@@ -160,6 +160,10 @@ TEST_F(Wine, TheProbesShowWhatTheDocsSay) {
             "8 -> 5: 0 1 3 4 6\n"
             "8 -> 3: 0 2 5\n"
             "8 -> 12 keyed: 0 0 - - 2 3 3 4 5 5 6 7\n");
+  ASSERT_EQ(Run({kWindows + "/checks/pen_probe.exe"}, &out), 0) << out;
+  EXPECT_NE(out.find("Rectangle(2, 2, 10, 8)\n............\n..########..\n.##########.\n.##########.\n.###....###.\n"),
+            std::string::npos)
+      << out;
   ASSERT_EQ(Run({kWindows + "/checks/hatch_probe.exe"}, &out), 0) << out;
   EXPECT_NE(out.find("HS_DIAGCROSS  #......# .#....#. ..#..#.. ...##... ...##... ..#..#.. .#....#. #......#"),
             std::string::npos)
