@@ -3,6 +3,10 @@
 // resolved here lives as long as the program, so a font handle made per line
 // of text costs a table lookup. Internal to the platform layer; used from the
 // program's one drawing thread.
+//
+// By job: font_resolve.cpp matches LOGFONTs to faces and lists the families,
+// font_freetype.cpp rasterises glyphs, font_strike.cpp keeps them as spans
+// (the seam a backend fills, font_strike.h), font_paint.cpp paints them.
 #pragma once
 
 #include <cstddef>
