@@ -133,6 +133,27 @@ TEST_F(Wine, TheGameShowsItsPictureUnderItsCaptionAndEndsOnEscapeWithZero) {
   EXPECT_EQ(errors.find("wine: "), std::string::npos) << errors;
 }
 
+// The executable alone, without its pictures: a box for each, in Japanese
+// under an English Windows, its text echoed to stderr; Enter goes on.
+TEST_F(Wine, AMissingPictureShowsTheErrorBoxInJapaneseAndEnterGoesOn) {
+  const std::string exe = root + "/mokumokubako.exe", log = root + "/game.txt";
+  fs::copy_file(kWindows + "/mokumokubako/mokumokubako.exe", exe);
+  pid_t game = SpawnLogged({"wine", exe}, Environment(), "", log);
+  ASSERT_GT(game, 0);
+  for (int box = 0; box < 2; ++box) {
+    Window w = x.Find(U8(u8"エラー発生"), 60000);
+    ASSERT_NE(w, 0u) << "no error box " << box << "; stderr:\n" << ReadFile(log);
+    x.Watch(w);
+    x.Key(w, XK_Return);
+    ASSERT_TRUE(x.WaitGone(w, 20000)) << "Enter did not close error box " << box;
+  }
+  Window w = x.Find(kCaption, 20000);
+  ASSERT_NE(w, 0u);
+  x.Key(w, XK_Escape);
+  EXPECT_EQ(WaitFor(game, 30000), 0);
+  EXPECT_NE(ReadFile(log).find(U8(u8"エラー発生: zuDraw::LoadObject : ")), std::string::npos) << ReadFile(log);
+}
+
 TEST_F(Wine, TheShowcaseVisitsEveryPageAndDrawsItAsTheLinuxBuildDoes) {
   const std::string report = root + "/compare/report.txt";
   pid_t run = Spawn({"python3", ZU_SOURCE_DIR "/scripts/compare-windows.py", "--linux", ZU_LINUX_BUILD, "--windows",

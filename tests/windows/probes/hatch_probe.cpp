@@ -5,35 +5,24 @@
 
 #include <cstdio>
 
+#include "dib.h"
+
 int main() {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = 8;
-  info.bmiHeader.biHeight = -8;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  SelectObject(dc, bitmap);
+  Dib dib(8, 8);
   const char* names[] = {"HS_HORIZONTAL", "HS_VERTICAL", "HS_FDIAGONAL", "HS_BDIAGONAL", "HS_CROSS", "HS_DIAGCROSS"};
   for (int style = HS_HORIZONTAL; style <= HS_DIAGCROSS; ++style) {
     HBRUSH brush = CreateHatchBrush(style, RGB(255, 255, 255));
-    SetBkColor(dc, RGB(0, 0, 0));
-    SetBkMode(dc, OPAQUE);
+    SetBkColor(dib.dc, RGB(0, 0, 0));
+    SetBkMode(dib.dc, OPAQUE);
     RECT r{0, 0, 8, 8};
-    FillRect(dc, &r, brush);
-    GdiFlush();
+    FillRect(dib.dc, &r, brush);
     std::printf("%-13s", names[style]);
-    const DWORD* p = static_cast<const DWORD*>(bits);
     for (int y = 0; y < 8; ++y) {
       std::printf(" ");
-      for (int x = 0; x < 8; ++x) std::printf("%c", (p[y * 8 + x] & 0xFFFFFF) ? '#' : '.');
+      for (int x = 0; x < 8; ++x) std::printf("%c", dib.Lit(x, y) ? '#' : '.');
     }
     std::printf("\n");
     DeleteObject(brush);
   }
-  DeleteDC(dc);
-  DeleteObject(bitmap);
   return 0;
 }

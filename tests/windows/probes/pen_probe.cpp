@@ -5,34 +5,23 @@
 
 #include <cstdio>
 
+#include "dib.h"
+
 namespace {
 
 void Show(const char* what, void (*draw)(HDC)) {
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = 12;
-  info.bmiHeader.biHeight = -10;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(dc, bitmap);
+  Dib dib(12, 10);
   HPEN pen = CreatePen(PS_SOLID, 3, RGB(255, 255, 255));
-  SelectObject(dc, pen);
-  SelectObject(dc, GetStockObject(NULL_BRUSH));
-  draw(dc);
-  GdiFlush();
+  HGDIOBJ oldPen = SelectObject(dib.dc, pen);
+  SelectObject(dib.dc, GetStockObject(NULL_BRUSH));
+  draw(dib.dc);
   std::printf("%s\n", what);
-  const DWORD* p = static_cast<const DWORD*>(bits);
   for (int y = 0; y < 10; ++y) {
-    for (int x = 0; x < 12; ++x) std::printf("%c", (p[y * 12 + x] & 0xFFFFFF) ? '#' : '.');
+    for (int x = 0; x < 12; ++x) std::printf("%c", dib.Lit(x, y) ? '#' : '.');
     std::printf("\n");
   }
-  SelectObject(dc, old);
+  SelectObject(dib.dc, oldPen);
   DeleteObject(pen);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
 }
 
 }  // namespace
