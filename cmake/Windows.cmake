@@ -32,7 +32,7 @@ target_link_libraries(zu PUBLIC ddraw dsound gdi32 user32 winmm dxguid)
 
 # zu_windows_program(<target> <name shown> <icon BMP or ""> <data folder or ""> <sources...>)
 # A GUI executable entered through wWinMain, its .rc file (the icon, turned
-# into ICO here, and the version), and its data copied beside it.
+# into ICO here, the version and the manifest), and its data copied beside it.
 function(zu_windows_program target description icon data)
   set(out ${CMAKE_BINARY_DIR}/${target})
   set(ZU_RC_NAME ${target})
@@ -40,8 +40,9 @@ function(zu_windows_program target description icon data)
   set(ZU_RC_VERSION ${ZU_VERSION})
   string(REPLACE "." "," ZU_RC_VERSION_COMMAS "${ZU_VERSION},0")
   set(ZU_RC_ICON "")
+  set(ZU_RC_MANIFEST ${CMAKE_SOURCE_DIR}/platform/windows/program.manifest)
   set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
-  set(deps "")
+  set(deps ${ZU_RC_MANIFEST})
   if(icon)
     set(ico ${CMAKE_CURRENT_BINARY_DIR}/${target}.ico)
     add_custom_command(OUTPUT ${ico}
@@ -49,7 +50,7 @@ function(zu_windows_program target description icon data)
       DEPENDS ${icon} ${CMAKE_SOURCE_DIR}/cmake/bmp_to_ico.py
       COMMENT "Converting ${target}'s icon to ICO")
     set(ZU_RC_ICON "MAIN ICON \"${ico}\"")
-    set(deps ${ico})
+    list(APPEND deps ${ico})
   endif()
   configure_file(${CMAKE_SOURCE_DIR}/platform/windows/program.rc.in ${rc} @ONLY)
   set_source_files_properties(${rc} PROPERTIES OBJECT_DEPENDS "${deps}")
