@@ -66,7 +66,7 @@ float CaptureNoteTime = 0;
 // as capture-PP.bmp at its frame N, then the end. With the fixed clock
 // (ZU_FIXED_CLOCK) each picture is the same on every build.
 int CaptureFrame = 0;
-int PageFrames = 0;
+int CountedPage = 0, PageFrames = 0;
 // Arrow readings, kept from frame to frame as GetKey wants.
 int LeftReading = 0, RightReading = 0;
 
@@ -136,7 +136,13 @@ void GoTo(int page) {
 
 // The capture run's step, after the page's frame.
 void CaptureStep() {
-  PageFrames = show::Entered() ? 1 : PageFrames + 1;
+  // Counted by the page itself: a transition's frames may have taken the
+  // page's first one, and with it Entered().
+  if (CurrentScene != CountedPage) {
+    CountedPage = CurrentScene;
+    PageFrames = 0;
+  }
+  ++PageFrames;
   if (PageFrames != CaptureFrame) return;
   char name[32];
   std::snprintf(name, sizeof name, "capture-%02d.bmp", CurrentScene);
