@@ -39,7 +39,8 @@ cmake --build "$build" -j "${JOBS:-$(nproc)}"
 # stderr rather than in a dialog.
 if command -v wine >/dev/null 2>&1 && [ ! -f "$build/wine/system.reg" ]; then
   echo "Making the Wine prefix $build/wine"
-  export WINEPREFIX="$PWD/$build/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  WINEPREFIX="$(cd "$build" && pwd)/wine"
+  export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   wineboot --init >/dev/null 2>&1 || true
   wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
   wineserver -w
