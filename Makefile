@@ -5,7 +5,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 export BUILD JOBS CMAKE_FLAGS
 
-.PHONY: all bootstrap build run test bench clean showcase pictures
+.PHONY: all bootstrap build run test bench clean showcase pictures docs package
 
 all: build
 
@@ -33,6 +33,14 @@ pictures:
 
 clean:
 	rm -rf $(BUILD)
+
+# The API reference from the public headers: $(BUILD)/docs/html/index.html.
+docs: build
+	cmake --build $(BUILD) --target docs
+
+# The SDK's Debian package, in $(BUILD).
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 # Fuzzing: every fuzz/<name>_fuzz.cpp for FUZZ_SECONDS each; the figures go
 # to build-fuzz/summary.md and the table of docs/reliability.md

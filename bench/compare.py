@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Ratios of our benchmark against the peer baseline, from side-by-side runs.
+"""Ratios of our benchmark against the external peer baseline's programs.
+
+(bench/side_by_side.sh compares with the peers measured inside zu_bench.)
 
 usage: compare.py --ours zu_1.json ... --peer peer_1.json ... [--text text_1.json ...]
 
@@ -20,8 +22,8 @@ ROWS = [
     ("blit_opaque", "items", "blit_opaque", "sdl2"),
     ("blit_opaque", "items", "memcpy", "libc"),
     ("draw.blit_opaque", "items", "memcpy", "libc"),
-    ("blit_key_full", "items", "blit_key_full", "sdl2-rle"),
-    ("draw.blit_key_full", "items", "blit_key_full", "sdl2-rle"),
+    ("blit_key/800x600", "items", "blit_key_full", "sdl2-rle"),
+    ("draw.blit_key/800x600", "items", "blit_key_full", "sdl2-rle"),
     ("sprites_key_80x40x40", "items", "sprites_key_80x40x40", "sdl2-rle"),
     ("draw.sprites_key_80x40x40", "items", "sprites_key_80x40x40", "sdl2-rle"),
     ("game_frame", "fps", "game_frame", "sdl2-rle"),
@@ -42,14 +44,14 @@ def ours_values(paths):
             if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
                 continue
             name = b["run_name"] if "run_name" in b else b["name"]
-            parts = name.split("/")
-            if len(parts) != 2:
+            case, _, fmt = name.rpartition("/")
+            if fmt not in ("rgb565", "xrgb8888"):
                 continue  # variants such as /no_runs
             for metric, field in (("items", "items_per_second"), ("fps", "fps"),
                                   ("lines_per_s", "lines_per_s")):
                 if field in b:
                     scale = 1e-6 if metric == "items" else 1.0
-                    per.setdefault((parts[0], parts[1], metric), []).append(b[field] * scale)
+                    per.setdefault((case, fmt, metric), []).append(b[field] * scale)
         for k, v in per.items():
             out.setdefault(k, []).append(statistics.median(v))
     return out

@@ -30,9 +30,13 @@ using bench::Host;
 using bench::OpenAt;
 using bench::PaintObject;
 
+// The keyed picture's sizes, from 320 x 240 to the whole screen.
+constexpr POINT kKeyedSizes[] = {{320, 240}, {512, 384}, {640, 480}, {800, 600}};
+
 struct Stage {
-  int background = 0, keyed = 0, sprite = 0, previous = 0;
-  double keyFraction = 0, spriteKeyFraction = 0;
+  int background = 0, sprite = 0, previous = 0;
+  int keyed[std::size(kKeyedSizes)] = {};
+  double keyFraction[std::size(kKeyedSizes)] = {}, spriteKeyFraction = 0;
 };
 
 // The display at that depth with the baseline's pictures as objects.
@@ -45,7 +49,6 @@ const Stage* StageAt(benchmark::State& state, int bits) {
   }
   if (stageBits != bits || !zuDraw::HasSurface(stage.background)) {
     stage.background = zuDraw::CreateObject(W, H, 2);
-    stage.keyed = zuDraw::CreateObject(W, H, 2);
     stage.sprite = zuDraw::CreateObject(bench::kSprite, bench::kSprite, 2);
     stage.previous = zuDraw::CreateObject(W, H, 2);
     PaintObject(stage.background, [](const plat::PixelBuffer& b) {
@@ -56,7 +59,10 @@ const Stage* StageAt(benchmark::State& state, int bits) {
       bench::PaintPrevious(b);
       return 0.0;
     });
-    stage.keyFraction = PaintObject(stage.keyed, bench::PaintKeyed);
+    for (std::size_t i = 0; i < std::size(kKeyedSizes); ++i) {
+      stage.keyed[i] = zuDraw::CreateObject(kKeyedSizes[i].x, kKeyedSizes[i].y, 2);
+      stage.keyFraction[i] = PaintObject(stage.keyed[i], bench::PaintKeyed);
+    }
     stage.spriteKeyFraction = PaintObject(stage.sprite, bench::PaintSprite);
     stageBits = bits;
   }
@@ -75,12 +81,13 @@ void BlitOpaqueFull(benchmark::State& state, int bits) {
   Pixels(state, W * H);
 }
 
-void BlitKeyFull(benchmark::State& state, int bits) {
+void BlitKey(benchmark::State& state, int bits, int size) {
   const Stage* s = StageAt(state, bits);
   if (!s) return;
-  for (auto _ : state) zuDraw::BlitKeyed(0, 0, s->keyed, 0, 0, W, H);
-  Pixels(state, W * H);
-  state.counters["key_fraction"] = s->keyFraction;
+  const int w = kKeyedSizes[size].x, h = kKeyedSizes[size].y;
+  for (auto _ : state) zuDraw::BlitKeyed(0, 0, s->keyed[size], 0, 0, w, h);
+  Pixels(state, w * h);
+  state.counters["key_fraction"] = s->keyFraction[size];
 }
 
 void Sprites(benchmark::State& state, int bits, bool keyed) {
@@ -100,6 +107,27 @@ void Sprites(benchmark::State& state, int bits, bool keyed) {
   }
   Pixels(state, bench::kSprites * n * n);
   if (keyed) state.counters["key_fraction"] = s->spriteKeyFraction;
+}
+
+// The frame of the peers' game_frame through the framework: clear, the
+// background, 80 keyed sprites and a 20 x 20 fill.
+void GameFrame(benchmark::State& state, int bits) {
+  const Stage* s = StageAt(state, bits);
+  if (!s) return;
+  POINT at[bench::kSprites];
+  for (int k = 0; k < bench::kSprites; ++k) at[k] = bench::SpritePosition(k);
+  const int n = bench::kSprite;
+  const int colour = static_cast<int>(plat::ColorToPixel(
+      bits == 16 ? plat::PixelLayout::Rgb565 : plat::PixelLayout::Xrgb8888, RGB(0xf0, 0x30, 0x10)));
+  for (auto _ : state) {
+    zuDraw::ClearScreen();
+    zuDraw::BlitOpaque(0, 0, s->background, 0, 0, W, H);
+    for (const POINT& p : at) zuDraw::BlitKeyed(p.x, p.y, s->sprite, 0, 0, n, n);
+    zuDraw::FillRect(390, 290, 410, 310, colour);
+  }
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  Pixels(state, 1088400);
 }
 
 void ClearScreen(benchmark::State& state, int bits) {
@@ -176,7 +204,13 @@ const bool registered = [] {
       benchmark::RegisterBenchmark(("draw." + std::string(name) + f).c_str(), fn, bits, args...);
     };
     add("blit_opaque", BlitOpaqueFull);
-    add("blit_key_full", BlitKeyFull);
+    for (std::size_t i = 0; i < std::size(kKeyedSizes); ++i) {
+      const std::string size =
+          std::to_string(kKeyedSizes[i].x) + "x" + std::to_string(kKeyedSizes[i].y);
+      benchmark::RegisterBenchmark(("draw.blit_key/" + size + f).c_str(), BlitKey, bits,
+                                   static_cast<int>(i));
+    }
+    add("game_frame", GameFrame);
     add("sprites_opaque_80x40x40", Sprites, false);
     add("sprites_key_80x40x40", Sprites, true);
     add("clear_screen", ClearScreen);

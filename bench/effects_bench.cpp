@@ -6,6 +6,7 @@
 // per second (items_per_second).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -120,7 +121,7 @@ std::int64_t WorkPixels(const Work& work) {
                       : std::int64_t{work.w} * work.h;
 }
 
-enum class Effect { Half, Alpha50, Alpha03, Add };
+enum class Effect { Half, Alpha50, Alpha03, Add, CrossFade12 };
 
 void Ours(benchmark::State& state, Work work, Effect effect) {
   Stage s(state);
@@ -131,6 +132,7 @@ void Ours(benchmark::State& state, Work work, Effect effect) {
       case Effect::Alpha50: return zuDraw::BlendAlpha(x, y, 0.5f, s.picture, l, t, l + w, t + h);
       case Effect::Alpha03: return zuDraw::BlendAlpha(x, y, 0.3f, s.picture, l, t, l + w, t + h);
       case Effect::Add: return zuDraw::AddBlend(x, y, s.picture, l, t, l + w, t + h);
+      case Effect::CrossFade12: return zuDraw::CrossFade(x, y, 12, s.picture, l, t, l + w, t + h);
     }
     return 0;
   };
@@ -153,6 +155,66 @@ void Memcpy(benchmark::State& state, Work work) {
         std::memcpy(s.back.Pixel(x, y + r), s.source.Pixel(l, t + r),
                     static_cast<std::size_t>(w) * 2);
     });
+    benchmark::ClobberMemory();
+  }
+  Pixels(state, WorkPixels(work));
+}
+
+// The same effects as plain C loops on 5-6-5, written the obvious way and
+// compiled with our flags: a source pixel of 0 leaves the destination, the
+// rest is worked out per channel (the opacities as 8-bit fixed point).
+template <typename Pixel>
+void CRows(const Stage& s, const Work& work, Pixel pixel) {
+  ForEachRect(work, [&](int x, int y, int l, int t, int w, int h) {
+    for (int r = 0; r < h; ++r) {
+      const auto* from = reinterpret_cast<const std::uint16_t*>(s.source.Pixel(l, t + r));
+      auto* to = reinterpret_cast<std::uint16_t*>(s.back.Pixel(x, y + r));
+      for (int c = 0; c < w; ++c) {
+        const unsigned p = from[c], q = to[c];
+        to[c] = static_cast<std::uint16_t>(p != 0 ? pixel(p, q) : q);
+      }
+    }
+  });
+}
+
+void CLoop(benchmark::State& state, Work work, Effect effect) {
+  Stage s(state);
+  if (!s.ok) return;
+  auto alpha = [](unsigned a) {
+    return [a](unsigned p, unsigned q) {
+      const unsigned r = ((p >> 11) * a + (q >> 11) * (256 - a)) >> 8;
+      const unsigned g = (((p >> 5) & 63) * a + ((q >> 5) & 63) * (256 - a)) >> 8;
+      const unsigned b = ((p & 31) * a + (q & 31) * (256 - a)) >> 8;
+      return (r << 11) | (g << 5) | b;
+    };
+  };
+  for (auto _ : state) {
+    switch (effect) {
+      case Effect::Half:
+        CRows(s, work, [](unsigned p, unsigned q) { return ((p >> 1) & 0x7BEF) + ((q >> 1) & 0x7BEF); });
+        break;
+      case Effect::Alpha50: CRows(s, work, alpha(128)); break;
+      case Effect::Alpha03: CRows(s, work, alpha(77)); break;
+      case Effect::Add:
+        CRows(s, work, [](unsigned p, unsigned q) {
+          const unsigned r = std::min(31u, (p >> 11) + (q >> 11));
+          const unsigned g = std::min(63u, ((p >> 5) & 63) + ((q >> 5) & 63));
+          const unsigned b = std::min(31u, (p & 31) + (q & 31));
+          return (r << 11) | (g << 5) | b;
+        });
+        break;
+      case Effect::CrossFade12:
+        CRows(s, work, [](unsigned p, unsigned q) {
+          constexpr int level = 12;
+          auto fade = [](int sc, int dc) {
+            return std::max(0, sc - (31 - level)) + std::max(0, dc - level);
+          };
+          const int r = fade(p >> 11, q >> 11), g = fade((p >> 6) & 31, (q >> 6) & 31),
+                    b = fade(p & 31, q & 31);
+          return static_cast<unsigned>((r << 11) | (g << 6) | b);
+        });
+        break;
+    }
     benchmark::ClobberMemory();
   }
   Pixels(state, WorkPixels(work));
@@ -188,13 +250,13 @@ pixman_image_t* PixmanImage(const View& v) {
                                   reinterpret_cast<std::uint32_t*>(v.pixels), v.pitch);
 }
 
-// pixman: OVER with a solid mask of half opacity, or ADD.
-void Pixman(benchmark::State& state, Work work, bool add) {
+// pixman: OVER with a solid mask of an opacity (in 1/65535ths), or ADD.
+void Pixman(benchmark::State& state, Work work, bool add, int opacity) {
   Stage s(state);
   if (!s.ok) return;
   pixman_image_t* dst = PixmanImage(s.back);
   pixman_image_t* src = PixmanImage(s.source);
-  pixman_color_t half{0, 0, 0, 0x8000};
+  pixman_color_t half{0, 0, 0, static_cast<std::uint16_t>(opacity)};
   pixman_image_t* mask = pixman_image_create_solid_fill(&half);
   for (auto _ : state)
     ForEachRect(work, [&](int x, int y, int l, int t, int w, int h) {
@@ -313,12 +375,19 @@ const bool registered = [] {
     add("effects.blend_alpha_0.5", Ours, Effect::Alpha50);
     add("effects.blend_alpha_0.3", Ours, Effect::Alpha03);
     add("effects.add_blend", Ours, Effect::Add);
+    add("effects.cross_fade_12", Ours, Effect::CrossFade12);
+    add("c_loop.blend_half", CLoop, Effect::Half);
+    add("c_loop.blend_alpha_0.5", CLoop, Effect::Alpha50);
+    add("c_loop.blend_alpha_0.3", CLoop, Effect::Alpha03);
+    add("c_loop.add_blend", CLoop, Effect::Add);
+    add("c_loop.cross_fade_12", CLoop, Effect::CrossFade12);
     add("sdl2.alpha_mod_128", Sdl, false, 128);
     add("sdl2.alpha_mod_77", Sdl, false, 77);
     add("sdl2.blend_add", Sdl, true, 255);
 #ifdef ZU_HAVE_PIXMAN
-    add("pixman.over_solid_50", Pixman, false);
-    add("pixman.add", Pixman, true);
+    add("pixman.over_solid_50", Pixman, false, 0x8000);
+    add("pixman.over_solid_30", Pixman, false, 0x4CCC);
+    add("pixman.add", Pixman, true, 0);
 #endif
     add("memcpy", Memcpy);
   }

@@ -19,6 +19,7 @@
 #endif
 
 #include "bench_display.h"
+#include "draw/effect_pixels.h"
 #include "draw/zuDraw.h"
 
 namespace {
@@ -183,10 +184,13 @@ void BrightnessOurs(benchmark::State& state) {
   Pixels(state, static_cast<std::int64_t>(w) * h);
 }
 
-// The tunnel: a 256 x 256 texture through a table of the swept size.
-void TunnelOurs(benchmark::State& state) {
+// The tunnel: a 256 x 256 texture through a table of the swept size; with
+// wide set to false, without the AVX2 gathers.
+void TunnelOurs(benchmark::State& state, bool wide) {
   const int picture = Picture(state);
   if (!picture) return;
+  const bool avx2 = zuDraw::EffectsUseAvx2;
+  zuDraw::EffectsUseAvx2 = wide && avx2;
   const int w = Width(state), h = Height(state);
   zuDraw::MakeTunnel(256, 256, w, h, -1, -1, -1, 0, 0, 0);
   if (!bench::Drew(state, zuDraw::DrawTunnel(0, 0, 0, 0, picture))) return;
@@ -194,6 +198,18 @@ void TunnelOurs(benchmark::State& state) {
   for (auto _ : state) {
     zuDraw::DrawTunnel(0, 0, turn, 2 * turn, picture);
     ++turn;
+  }
+  zuDraw::EffectsUseAvx2 = avx2;
+  Pixels(state, static_cast<std::int64_t>(w) * h);
+}
+
+// What the tunnel must read besides the texture: its table, 4 bytes a pixel.
+void TunnelTableRead(benchmark::State& state) {
+  const int w = Width(state), h = Height(state);
+  std::vector<zuDraw::TunnelEntry> to(static_cast<std::size_t>(w) * h);
+  for (auto _ : state) {
+    std::memcpy(to.data(), zuDraw::TunnelTable, to.size() * sizeof to[0]);
+    benchmark::ClobberMemory();
   }
   Pixels(state, static_cast<std::int64_t>(w) * h);
 }
@@ -253,7 +269,9 @@ const bool registered = [] {
       PlainBrightness(0.7f, a, as, b, bs, w, h);
     });
   });
-  benchmark::RegisterBenchmark("fx.tunnel/ours", TunnelOurs)->Apply(TunnelSizes);
+  benchmark::RegisterBenchmark("fx.tunnel/ours", TunnelOurs, true)->Apply(TunnelSizes);
+  benchmark::RegisterBenchmark("fx.tunnel/ours_sse2", TunnelOurs, false)->Apply(TunnelSizes);
+  benchmark::RegisterBenchmark("fx.tunnel/table_copy", TunnelTableRead)->Apply(TunnelSizes);
   benchmark::RegisterBenchmark("fx.tunnel/memcpy", TunnelFloor)->Apply(TunnelSizes);
 
   add("filter_blur", [](benchmark::State& s) {

@@ -51,18 +51,19 @@ inline void PaintPrevious(const plat::PixelBuffer& b) {
     }
 }
 
-// 16x8 blocks, about 30 % of them key (0); returns the key fraction.
+// 16x8 blocks, about 30 % of them key (0); returns the key fraction. A
+// smaller buffer gets the top-left part of the 800 x 600 picture.
 inline double PaintKeyed(const plat::PixelBuffer& b) {
   double keyed = 0;
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) {
+  for (int y = 0; y < b.height; ++y)
+    for (int x = 0; x < b.width; ++x) {
       std::uint32_t h = Hash32(static_cast<std::uint32_t>(y * W + x));
       bool isKey =
           Hash32(static_cast<std::uint32_t>((y / 8) * 1000 + x / 16) * 2654435761u) % 100 < 30;
       plat::WritePixel(b, x, y, isKey ? 0 : Colour(b.layout, x * 7, y * 5, x + y + (h & 15)));
       keyed += isKey;
     }
-  return keyed / (W * H);
+  return keyed / (static_cast<double>(b.width) * b.height);
 }
 
 // A disc: the corners outside radius 19.5 are key; returns the key fraction.

@@ -48,7 +48,6 @@ struct Image {
 struct Scene {
   PixelLayout layout;
   Image dst, bg, key, sprite, small, previous;
-  plat::OpaqueRuns keyRuns, spriteRuns;
   POINT at[kSprites];
   std::uint32_t fillColour, rectColour;
   double keyFraction = 0, spriteKeyFraction = 0;  // the peer's 29.6 % and 26.0 %
@@ -64,9 +63,6 @@ struct Scene {
     for (int k = 0; k < kSprites; ++k) at[k] = bench::SpritePosition(k);
     fillColour = plat::ColorToPixel(l, RGB(0x20, 0x60, 0xa0));
     rectColour = plat::ColorToPixel(l, RGB(0xf0, 0x30, 0x10));
-    // The surface keeps these between blits; building them is not a blit.
-    keyRuns.Build(key.buf, 0, 1);
-    spriteRuns.Build(sprite.buf, 0, 1);
   }
 
   // A defined starting picture for every case.
@@ -105,52 +101,31 @@ void BlitOpaque(benchmark::State& state, PixelLayout l) {
   state.SetItemsProcessed(state.iterations() * W * H);
 }
 
-void BlitKeyFull(benchmark::State& state, PixelLayout l, bool withRuns) {
+// Keyed copies pixel by pixel, as a source keyed once after each change
+// gets them (keyed_bench.cpp has the copies by runs and their peers).
+void BlitKeyFull(benchmark::State& state, PixelLayout l) {
   Scene& s = SceneFor(l);
   s.Reset();
   const RECT all = s.key.All();
-  const plat::OpaqueRuns* runs = withRuns ? &s.keyRuns : nullptr;
   for (auto _ : state) {
-    Check(state, plat::CopyPixelsKeyed(s.dst.buf, 0, 0, s.key.buf, all, 0, runs));
+    Check(state, plat::CopyPixelsKeyed(s.dst.buf, 0, 0, s.key.buf, all, 0, nullptr));
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * W * H);
   state.counters["key_fraction"] = s.keyFraction;
 }
 
-void Sprites(Scene& s, const plat::OpaqueRuns* runs) {
-  const RECT all = s.sprite.All();
-  for (const POINT& p : s.at) plat::CopyPixelsKeyed(s.dst.buf, p.x, p.y, s.sprite.buf, all, 0, runs);
-}
-
-void SpritesKey(benchmark::State& state, PixelLayout l, bool withRuns) {
+void SpritesKey(benchmark::State& state, PixelLayout l) {
   Scene& s = SceneFor(l);
   s.Reset();
-  Check(state, s.spriteRuns.Fits(s.sprite.buf, 0));
-  const plat::OpaqueRuns* runs = withRuns ? &s.spriteRuns : nullptr;
+  const RECT all = s.sprite.All();
   for (auto _ : state) {
-    Sprites(s, runs);
+    for (const POINT& p : s.at)
+      plat::CopyPixelsKeyed(s.dst.buf, p.x, p.y, s.sprite.buf, all, 0, nullptr);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kSprites * kSprite * kSprite);
   state.counters["key_fraction"] = s.spriteKeyFraction;
-}
-
-// One frame of the game's shape: clear, background, 80 sprites, a rectangle.
-void GameFrame(benchmark::State& state, PixelLayout l) {
-  Scene& s = SceneFor(l);
-  s.Reset();
-  const RECT all = s.dst.All(), rect{390, 290, 410, 310};
-  for (auto _ : state) {
-    plat::FillPixels(s.dst.buf, all, 0);
-    plat::CopyPixels(s.dst.buf, 0, 0, s.bg.buf, all);
-    Sprites(s, &s.spriteRuns);
-    plat::FillPixels(s.dst.buf, rect, s.rectColour);
-    benchmark::ClobberMemory();
-  }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                             benchmark::Counter::kIsRate);
-  state.SetItemsProcessed(state.iterations() * 1088400);
 }
 
 void BlitScaled(benchmark::State& state, PixelLayout l) {
@@ -218,13 +193,9 @@ const bool registered = [] {
     const PixelLayout l = f.layout;
     benchmark::RegisterBenchmark(("fill/" + n).c_str(), Fill, l);
     benchmark::RegisterBenchmark(("blit_opaque/" + n).c_str(), BlitOpaque, l);
-    benchmark::RegisterBenchmark(("blit_key_full/" + n).c_str(), BlitKeyFull, l, true);
-    benchmark::RegisterBenchmark(("blit_key_full/" + n + "/no_runs").c_str(), BlitKeyFull, l,
-                                 false);
-    benchmark::RegisterBenchmark(("sprites_key_80x40x40/" + n).c_str(), SpritesKey, l, true);
+    benchmark::RegisterBenchmark(("blit_key_full/" + n + "/no_runs").c_str(), BlitKeyFull, l);
     benchmark::RegisterBenchmark(("sprites_key_80x40x40/" + n + "/no_runs").c_str(), SpritesKey,
-                                 l, false);
-    benchmark::RegisterBenchmark(("game_frame/" + n).c_str(), GameFrame, l);
+                                 l);
     benchmark::RegisterBenchmark(("blit_scaled_200x150_to_800x600/" + n).c_str(), BlitScaled, l);
     if (l == PixelLayout::Rgb565)
       benchmark::RegisterBenchmark(("convert_to_xrgb8888/" + n).c_str(), ConvertToXrgb, l);

@@ -4,9 +4,10 @@
 # FindResourceA / LoadImageA / LoadIconA under their type and name. TYPE is
 # BITMAP, ICON, RCDATA or any other text (such as WAVE); NAME may hold
 # Japanese text and backslashes.
-set(ZU_EMBED_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/embed_resources_gen.cmake)
 
 function(zu_embed_resources target)
+  # Beside this file, wherever the function is called from.
+  set(script ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/embed_resources_gen.cmake)
   set(args ${ARGN})
   list(LENGTH args n)
   math(EXPR rem "${n} % 3")
@@ -33,8 +34,8 @@ function(zu_embed_resources target)
   configure_file(${list_file}.in ${list_file} COPYONLY)
   add_custom_command(
     OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -DLIST=${list_file} -DOUT=${out} -P ${ZU_EMBED_SCRIPT}
-    DEPENDS ${deps} ${list_file} ${ZU_EMBED_SCRIPT}
+    COMMAND ${CMAKE_COMMAND} -DLIST=${list_file} -DOUT=${out} -P ${script}
+    DEPENDS ${deps} ${list_file} ${script}
     COMMENT "Embedding resources of ${target}")
   target_sources(${target} PRIVATE ${out})
 endfunction()

@@ -16,6 +16,7 @@ packages="
   libsdl2-mixer-dev libsdl2-gfx-dev libpixman-1-dev libsdl2-ttf-dev
   zlib1g-dev
   clang libclang-rt-14-dev
+  doxygen
   g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 wine wine64 python3
 "
 

@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "draw/zuDraw.h"
+#include "platform/ddraw/device.h"
 #include "platform/faults.h"
 #include "support/display.h"
 #include "support/program.h"
@@ -83,6 +84,146 @@ TEST_F(Blits, ClipAgainstClipRectOnEveryEdge) {
       EXPECT_EQ(bottom, c.lastY);
     }
   }
+}
+
+// A picture keyed again and again is copied from the opaque runs its
+// surface keeps; every way its pixels or its key change shows at the very
+// next keyed blit.
+TEST_F(Blits, AKeyedPictureShowsEveryChangeOfItsPixelsOrItsKeyAtTheNextBlit) {
+  constexpr int w = 64, h = 4;
+  constexpr std::uint32_t kBack = 0x5555, kWhite = 0xFFFF;
+  const int pic = zuDraw::CreateObject(w, h, 2);
+  IDirectDrawSurface* surface = DrawObjectTable[pic].surface;
+  ASSERT_EQ(zuDraw::SetColorKey(pic, 0), DD_OK);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) SetSurfacePixel(surface, x, y, x < w / 2 ? kWhite : 0);
+  // The back surface after one keyed blit onto a plain background.
+  auto blit = [&] {
+    zuDraw::FillRect(0, 0, 800, 600, kBack);
+    zuDraw::BlitKeyed(0, 0, pic, 0, 0, w, h);
+    zuDraw::BlitKeyed(100, 0, pic, 8, 0, 40, h);  // a part cutting its runs
+  };
+  for (int i = 0; i < 3; ++i) blit();
+  EXPECT_EQ(BackPixel(5, 0), kWhite);
+  EXPECT_EQ(BackPixel(40, 0), kBack);
+  EXPECT_EQ(BackPixel(100 + 31 - 8, 0), kWhite);
+
+  // Written under a lock: an opaque pixel changes, a key pixel turns opaque.
+  SetSurfacePixel(surface, 5, 0, 0x1234);
+  SetSurfacePixel(surface, 36, 1, 0x4321);
+  blit();
+  EXPECT_EQ(BackPixel(5, 0), 0x1234u);
+  EXPECT_EQ(BackPixel(36, 1), 0x4321u);
+  EXPECT_EQ(BackPixel(100 + 36 - 8, 1), 0x4321u);
+  blit();
+  EXPECT_EQ(BackPixel(36, 1), 0x4321u);
+
+  // Written while the lock is still held, blit after blit.
+  DDSURFACEDESC desc{};
+  desc.dwSize = sizeof desc;
+  ASSERT_EQ(surface->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+  auto* row = static_cast<std::uint16_t*>(desc.lpSurface) + desc.lPitch / 2 * 2;
+  for (std::uint16_t v : {0x2222, 0x3333, 0}) {
+    row[6] = v;
+    row[37] = v;
+    blit();
+    blit();
+    EXPECT_EQ(BackPixel(6, 2), v == 0 ? kBack : v) << v;
+    EXPECT_EQ(BackPixel(37, 2), v == 0 ? kBack : v) << v;
+  }
+  ASSERT_EQ(surface->Unlock(nullptr), DD_OK);
+
+  // A new key: white is transparent now and black is drawn.
+  ASSERT_EQ(zuDraw::SetColorKey(pic, RGB(255, 255, 255)), DD_OK);
+  blit();
+  EXPECT_EQ(BackPixel(10, 3), kBack);
+  EXPECT_EQ(BackPixel(50, 3), 0u);
+  ASSERT_EQ(zuDraw::SetColorKey(pic, 0), DD_OK);
+  blit();
+  EXPECT_EQ(BackPixel(10, 3), kWhite);
+  EXPECT_EQ(BackPixel(50, 3), kBack);
+
+  // A blit into the picture, and a fill of it.
+  const int other = zuDraw::CreateObject(4, 4, 2);
+  SetSurfacePixel(DrawObjectTable[other].surface, 0, 0, 0x0F0F);
+  blit();
+  zuDraw::BlitOpaqueToObject(pic, 40, 0, other, 0, 0, 1, 1);
+  blit();
+  EXPECT_EQ(BackPixel(40, 0), 0x0F0Fu);
+  zuDraw::ClearObject(pic);
+  blit();
+  EXPECT_EQ(BackPixel(5, 0), kBack);
+
+  // Lost and restored: what the memory holds then, not the old pixels.
+  SetSurfacePixel(surface, 2, 0, kWhite);
+  blit();
+  blit();
+  plat::LoseSurfaces();
+  ASSERT_EQ(surface->Restore(), DD_OK);
+  ASSERT_EQ(BackSurface->Restore(), DD_OK);
+  const std::uint32_t garbage = SurfacePixel(surface, 2, 0);
+  ASSERT_NE(garbage, kWhite);
+  blit();
+  EXPECT_EQ(BackPixel(2, 0), garbage);
+}
+
+// A fill of a whole surface is written when something first reads or
+// writes the pixels, and not at all when an opaque copy covers them first.
+TEST_F(Blits, AFillOfTheWholeSurfaceShowsToEveryLaterReaderUnlessACopyCoversIt) {
+  constexpr std::uint32_t kFill = 0x5555, kPic = 0x0F0F;
+  const int pic = zuDraw::CreateObject(800, 600, 2);
+  const int half = zuDraw::CreateObject(8, 2, 2);  // left half key, right half kPic
+  for (int x = 4; x < 8; ++x)
+    for (int y = 0; y < 2; ++y) SetSurfacePixel(DrawObjectTable[half].surface, x, y, kPic);
+  zuDraw::SetColorKey(half, 0);
+  IDirectDrawSurface* picSurface = DrawObjectTable[pic].surface;
+  auto fillWhole = [](IDirectDrawSurface* surface, std::uint32_t value) {
+    DDBLTFX fx{};
+    fx.dwSize = sizeof fx;
+    fx.dwFillColor = value;
+    ASSERT_EQ(surface->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL | DDBLT_WAIT, &fx), DD_OK);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> after;  // what follows the fill of the back surface
+    int x, y;
+    std::uint32_t want;
+  };
+  const Case cases[] = {
+      {"read under a lock", [] {}, 799, 599, kFill},
+      {"a keyed blit", [&] { zuDraw::BlitKeyed(10, 10, half, 0, 0, 8, 2); }, 11, 10, kFill},
+      {"a keyed blit's opaque part", [&] { zuDraw::BlitKeyed(10, 10, half, 0, 0, 8, 2); }, 15,
+       10, kPic},
+      {"a copy of a part", [&] { zuDraw::BlitOpaque(0, 0, pic, 0, 0, 400, 600); }, 400, 0, kFill},
+      {"a copy of the whole", [&] { zuDraw::BlitOpaque(0, 0, pic, 0, 0, 800, 600); }, 400, 0,
+       0},
+      {"a second fill of a part", [] { zuDraw::FillRect(0, 0, 1, 1, 0x1234); }, 0, 0, 0x1234},
+      {"a stretch", [&] { zuDraw::StretchBlitKeyed(0, 0, half, 0, 0, 8, 2, 16, 4); }, 12, 0,
+       kPic},
+      {"GDI", [] { zuDraw::SetPixel(0, 0, RGB(255, 255, 255)); }, 0, 0, 0xFFFF},
+  };
+  for (const Case& c : cases) {
+    zuDraw::ClearObject(pic);
+    zuDraw::FillRect(0, 0, 800, 600, kFill);
+    c.after();
+    EXPECT_EQ(BackPixel(c.x, c.y), c.want) << c.what;
+  }
+
+  // A filled object drawn as the source of a blit, and presented.
+  fillWhole(picSurface, kPic);
+  zuDraw::BlitOpaque(0, 0, pic, 0, 0, 800, 600);
+  EXPECT_EQ(BackPixel(300, 300), kPic);
+  fillWhole(BackSurface, 0xFFFF);
+  zuDraw::SetWaitVBlank(0);
+  zuDraw::Present();
+  ASSERT_FALSE(p.host.Picture().empty());
+  EXPECT_EQ(p.host.Picture()[0] & 0xFFFFFF, 0xFFFFFFu);
+
+  // Lost after the fill: the restored memory holds what it holds, not the fill.
+  fillWhole(picSurface, kPic);
+  plat::LoseSurfaces();
+  ASSERT_EQ(picSurface->Restore(), DD_OK);
+  EXPECT_NE(SurfacePixel(picSurface, 0, 0), kPic);
 }
 
 TEST_F(Blits, ABlitOntoAnObjectIsClippedByClipRectNotByTheObject) {

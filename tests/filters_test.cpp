@@ -1,10 +1,12 @@
 // Full-screen filters on the back surface: blur and rising blur with their
 // fades, the noise cursors and run counters, zoom, mosaic and noise.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 
+#include "draw/effect_pixels.h"
 #include "effects_fixture.h"
 #include "platform/faults.h"
 
@@ -389,5 +391,140 @@ TEST_F(Filters, AFailedLockChangesNothing) {
   EXPECT_EQ(zuDraw::FilterZoom4(0, 0, 8, 8, 0), 0);
   EXPECT_EQ(WholeBack(), picture_);
 }
+
+
+// The filters worked out pixel by pixel as their algorithms read, with
+// ChannelSplitTable, for the comparison below.
+struct Reference {
+  Grid g;
+  unsigned rs = PixelFormat.redShift5, gs = PixelFormat.greenShift5, bs = PixelFormat.blueShift5;
+
+  static int Next(int& cursor) {
+    const int n = NoiseTable[cursor];
+    if (++cursor >= static_cast<int>(sizeof NoiseTable)) cursor = std::rand() % 1000;
+    return n;
+  }
+  std::uint16_t Pack(int r, int g5, int b) const {
+    return static_cast<std::uint16_t>((r << rs) | (g5 << gs) | (b << bs));
+  }
+  // The neighbour average of four pixels, with the fade.
+  std::uint16_t Average(std::uint16_t a, std::uint16_t b, std::uint16_t c, std::uint16_t d,
+                        const bool fade[3]) const {
+    int sum[3] = {};
+    for (std::uint16_t p : {a, b, c, d})
+      for (int ch = 0; ch < 3; ++ch) sum[ch] += ChannelSplitTable[p][ch];
+    for (int ch = 0; ch < 3; ++ch) {
+      sum[ch] /= 4;
+      if (fade[ch] && sum[ch] > 0) --sum[ch];
+    }
+    return Pack(sum[0], sum[1], sum[2]);
+  }
+  void Blur(const bool fade[3], int x, int y, int w, int h) {
+    for (int r = y + 1; r < y + h - 1; ++r)
+      for (int c = x + 1; c < x + w - 1; ++c)
+        g[r][c] = Average(g[r][c - 1], g[r][c + 1], g[r - 1][c], g[r + 1][c], fade);
+  }
+  void Rise(const bool fade[3], int& cursor, int& run, int x, int y, int w, int h) {
+    for (int r = y + 1; r < y + h - 1; ++r)
+      for (int c = x + 1; c < x + w - 1; ++c) {
+        if (++run >= NoiseTable[cursor]) {
+          g[r][c] = g[r + 1][c];
+          run = 0;
+          Next(cursor);
+        } else {
+          const std::uint16_t under = g[std::min<std::size_t>(r + 2, g.size() - 1)][c];
+          g[r][c] = Average(g[r + 1][c - 1], g[r + 1][c + 1], g[r][c], under, fade);
+        }
+      }
+  }
+  void Noise(const bool on[3], int& cursor, int shift, int x, int y, int w, int h) {
+    for (int r = y; r < y + h; ++r)
+      for (int c = x; c < x + w; ++c) {
+        const int n = shift == 0 ? Next(cursor) : Next(cursor) << shift;
+        int v[3];
+        for (int ch = 0; ch < 3; ++ch) {
+          v[ch] = ChannelSplitTable[g[r][c]][ch];
+          if (on[ch]) v[ch] = std::min(31, v[ch] + n);
+        }
+        g[r][c] = Pack(v[0], v[1], v[2]);
+      }
+  }
+};
+
+class FilterRows : public EffectLayoutTest {};
+
+// On random pictures and noise, with and without the AVX2 rows: every pixel,
+// cursor and run counter as worked out one pixel at a time. The rectangles
+// leave a border, have odd widths and end at the surface's last row; the
+// cursors start near the table's end, so that they wrap inside a row.
+TEST_P(FilterRows, NoiseBlurAndRiseMatchTheirAlgorithmsPixelForPixel) {
+  std::srand(5);
+  Grid start = Filled(kWidth, kHeight, 0);
+  for (auto& row : start)
+    for (auto& v : row) v = static_cast<std::uint16_t>(std::rand());
+  // Mostly the 0, 1 and 2 of the display's table, and now and then a longer run.
+  for (auto& n : NoiseTable)
+    n = static_cast<std::uint8_t>(std::rand() % 16 < 14 ? std::rand() % 3 : 3 + std::rand() % 3);
+  const bool none[3] = {}, redBlue[3] = {true, false, true}, green[3] = {false, true, false};
+  const bool all[3] = {true, true, true};
+  struct Case {
+    const char* what;
+    std::function<int()> ours;
+    std::function<void(Reference&)> reference;
+  };
+  int cursor = 0, run = 0;
+  const Case cases[] = {
+      {"noise", [] { return zuDraw::FilterNoise(2, 1, 3, 61, 45); },
+       [&](Reference& r) { r.Noise(all, cursor, 2, 1, 3, 61, 45); }},
+      {"noise rgb", [] { return zuDraw::FilterNoiseRGB(1, 0, 1, 0, 0, 0, 64, 48); },
+       [&](Reference& r) { r.Noise(redBlue, cursor, 0, 0, 0, 64, 48); }},
+      {"blur", [] { return zuDraw::FilterBlur(2, 1, 59, 47); },
+       [&](Reference& r) { r.Blur(none, 2, 1, 59, 47); }},
+      {"blur fade", [] { return zuDraw::FilterBlurFade(0, 1, 0, 0, 0, 64, 48); },
+       [&](Reference& r) { r.Blur(green, 0, 0, 64, 48); }},
+      {"rise", [] { return zuDraw::FilterRise(1, 5, 63, 43); },
+       [&](Reference& r) { r.Rise(none, cursor, run, 1, 5, 63, 43); }},
+      {"rise fade", [] { return zuDraw::FilterRiseFade(1, 0, 1, 0, 0, 64, 48); },
+       [&](Reference& r) { r.Rise(redBlue, cursor, run, 0, 0, 64, 48); }},
+  };
+  int* cursors[] = {&zuDraw::NoiseCursor, &zuDraw::NoiseRGBCursor, nullptr, nullptr,
+                    &zuDraw::RiseNoiseCursor, &zuDraw::RiseFadeNoiseCursor};
+  int* runs[] = {nullptr, nullptr, nullptr, nullptr, &zuDraw::RiseRunCount,
+                 &zuDraw::RiseFadeRunCount};
+  const bool avx2 = zuDraw::EffectsUseAvx2;
+  for (bool wide : {false, true}) {
+    zuDraw::EffectsUseAvx2 = wide && avx2;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      for (int calls = 0; calls < 3; ++calls) {
+        SCOPED_TRACE(testing::Message() << cases[i].what << (wide ? " avx2" : "") << " call "
+                                        << calls);
+        Reference ref{start};
+        PaintBack(0, 0, start);
+        cursor = 9985 + calls * 7;
+        run = calls % 2;
+        if (cursors[i]) {
+          *cursors[i] = cursor;
+        }
+        if (runs[i]) {
+          *runs[i] = run;
+        }
+        std::srand(77);
+        ASSERT_EQ(cases[i].ours(), 1);
+        std::srand(77);
+        cases[i].reference(ref);
+        ASSERT_EQ(WholeBack(), ref.g);
+        if (cursors[i]) {
+          EXPECT_EQ(*cursors[i], cursor);
+        }
+        if (runs[i]) {
+          EXPECT_EQ(*runs[i], run);
+        }
+      }
+    }
+  }
+  zuDraw::EffectsUseAvx2 = avx2;
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, FilterRows, ::testing::Bool());
 
 }  // namespace

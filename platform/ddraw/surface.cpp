@@ -96,6 +96,9 @@ ULONG Surface::Release() {
 }
 
 const OpaqueRuns* Surface::RunsFor(std::uint32_t key) {
+  // The runs hold a copy of the pixels, which a write through a lock that
+  // is still held would not reach.
+  if (locks_ > 0) return nullptr;
   // A source keyed once per change (drawn to every frame) is cheaper to
   // compare pixel by pixel than to scan for runs; a picture keyed again and
   // again pays for its runs once.
@@ -107,6 +110,11 @@ const OpaqueRuns* Surface::RunsFor(std::uint32_t key) {
   if (++keyedUses_ < 2) return nullptr;
   runs_.Build(buffer_, key, generation_);
   return &runs_;
+}
+
+void Surface::WritePendingFill() {
+  fillPending_ = false;
+  FillPixels(buffer_, RECT{0, 0, Width(), Height()}, fillValue_);
 }
 
 HRESULT Surface::PresentFrom(const RECT& dest, Surface& src, const RECT& s, bool keyed) {
@@ -156,7 +164,14 @@ HRESULT Surface::Blt(RECT* destRect, IDirectDrawSurface* srcIface, RECT* srcRect
     if (!fx) return DDERR_INVALIDPARAMS;
     if (IsPrimary()) return DD_OK;  // a fill of the window's picture is not offered
     if (ClipToBounds(d, Width(), Height())) {
-      FillPixels(buffer_, d, fx->dwFillColor & BitMask(Layout()));
+      const std::uint32_t value = fx->dwFillColor & BitMask(Layout());
+      if (d.left == 0 && d.top == 0 && d.right == Width() && d.bottom == Height()) {
+        fillPending_ = true;
+        fillValue_ = value;
+      } else {
+        Settle();
+        FillPixels(buffer_, d, value);
+      }
       MarkChanged();
     }
     return DD_OK;
@@ -180,6 +195,8 @@ HRESULT Surface::Blt(RECT* destRect, IDirectDrawSurface* srcIface, RECT* srcRect
   RECT dclip = d;
   if (!ClipToBounds(dclip, Width(), Height()) || s.right == s.left || s.bottom == s.top)
     return DD_OK;
+  src->Settle();
+  Settle();
   if (src == this && Overlap(s, d)) {
     // Scaling within one surface reads what it writes: go through a copy.
     std::vector<std::uint8_t> copy(static_cast<std::size_t>(buffer_.pitch) * Height());
@@ -215,6 +232,10 @@ HRESULT Surface::BltFast(DWORD x, DWORD y, IDirectDrawSurface* srcIface, RECT* s
   if (dx < 0 || dy < 0 || dx + w > Width() || dy + h > Height()) return DDERR_INVALIDRECT;
   if (w == 0 || h == 0) return DD_OK;
   int ix = static_cast<int>(dx), iy = static_cast<int>(dy);
+  src->Settle();
+  if (!keyed && ix == 0 && iy == 0 && w == Width() && h == Height())
+    fillPending_ = false;  // every pixel is copied over
+  Settle();
   if (!keyed) {
     CopyPixels(buffer_, ix, iy, src->buffer_, s);
   } else if (src == this &&
@@ -248,6 +269,7 @@ HRESULT Surface::GetDC(HDC* dc) {
   if (dc_) return DDERR_DCALREADYCREATED;
   if (IsPrimary() || locks_ > 0) return DDERR_SURFACEBUSY;
   if (ShouldFail(FaultCall::GetDC)) return DDERR_GENERIC;
+  Settle();
   dc_ = NewDeviceContext();
   dc_->surface = this;
   dc_->target = buffer_;
@@ -306,6 +328,7 @@ HRESULT Surface::Lock(RECT* rect, DDSURFACEDESC* desc, DWORD, HANDLE) {
   if (ShouldFail(FaultCall::Lock)) return DDERR_SURFACEBUSY;
   RECT r = rect ? *rect : RECT{0, 0, Width(), Height()};
   if (!Inside(r, Width(), Height())) return DDERR_INVALIDRECT;
+  Settle();
   GetSurfaceDesc(desc);
   desc->dwFlags |= DDSD_LPSURFACE;
   desc->lpSurface = buffer_.At(r.left, r.top);
@@ -324,6 +347,7 @@ HRESULT Surface::Unlock(LPVOID) {
 HRESULT Surface::Restore() {
   if (!lost_) return DD_OK;
   lost_ = false;
+  fillPending_ = false;  // memory comes back, not what was drawn
   if (buffer_.data)
     std::memset(buffer_.data, kRestoredGarbage,
                 static_cast<std::size_t>(buffer_.pitch) * static_cast<std::size_t>(Height()));

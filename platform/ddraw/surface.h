@@ -38,7 +38,11 @@ class Surface final : public IDirectDrawSurface {
 
   bool IsPrimary() const { return (caps_ & DDSCAPS_PRIMARYSURFACE) != 0; }
   bool InSystemMemory() const { return (caps_ & DDSCAPS_SYSTEMMEMORY) != 0; }
-  const PixelBuffer& Buffer() const { return buffer_; }
+  // The pixels, with any fill still pending written.
+  const PixelBuffer& Buffer() {
+    Settle();
+    return buffer_;
+  }
   int Width() const { return buffer_.width; }
   int Height() const { return buffer_.height; }
   PixelLayout Layout() const { return buffer_.layout; }
@@ -56,6 +60,11 @@ class Surface final : public IDirectDrawSurface {
  private:
   ~Surface();
   const OpaqueRuns* RunsFor(std::uint32_t key);
+  // Writes a fill of the whole surface that was put off.
+  void Settle() {
+    if (fillPending_) WritePendingFill();
+  }
+  void WritePendingFill();
   void DescribeFormat(DDPIXELFORMAT& format) const;
   HRESULT PresentFrom(const RECT& dest, Surface& src, const RECT& srcRect, bool keyed);
 
@@ -70,6 +79,12 @@ class Surface final : public IDirectDrawSurface {
   int locks_ = 0;
   HDC dc_ = nullptr;
   Clipper* clipper_ = nullptr;
+  // A fill of the whole surface not written yet: a frame clears the back
+  // surface and then copies its background over all of it, and the copy
+  // makes the fill needless. Anything else that reads or writes the pixels
+  // writes it first.
+  bool fillPending_ = false;
+  std::uint32_t fillValue_ = 0;
   std::uint64_t generation_ = 1;
   OpaqueRuns runs_;
   std::uint64_t keyedUsesGeneration_ = 0;

@@ -25,10 +25,13 @@ bool CopyPixels(const PixelBuffer& dst, int dx, int dy, const PixelBuffer& src, 
 bool FillPixels(const PixelBuffer& dst, const RECT& r, std::uint32_t value);
 
 // The opaque runs of a source under a colour key: for each row, the spans of
-// pixels that differ from the key. Kept by a surface and rebuilt whenever its
-// pixels or its key change (the generation counter tells). Building reuses the
-// memory of the last build. Sources wider than 65535 pixels get no runs
-// (Built() stays false) and their keyed copies take the per-pixel path.
+// pixels that differ from the key, and a copy of those pixels, one span after
+// another, as a run-length form that holds no key pixel. Kept by a surface and
+// rebuilt whenever its pixels or its key change (the generation counter
+// tells): a copy by runs shows the pixels as they were at the build. Building
+// reuses the memory of the last build. Sources wider than 65535 pixels (or of
+// 4 GiB and more) get no runs (Built() stays false) and their keyed copies
+// take the per-pixel path.
 class OpaqueRuns {
  public:
   bool ValidFor(std::uint64_t generation, std::uint32_t key) const {
@@ -37,13 +40,15 @@ class OpaqueRuns {
   void Build(const PixelBuffer& src, std::uint32_t key, std::uint64_t generation);
   void Clear() { built_ = false; }
   bool Built() const { return built_; }
-  // Whether these runs describe a source of src's size under key; keyed
-  // copies use them only then.
+  // Whether these runs were built on src (the same memory, size and layout)
+  // under key; keyed copies use them only then.
   bool Fits(const PixelBuffer& src, std::uint32_t key) const;
 
   // Runs of row y as (start, end) pixel pairs, end exclusive.
-  const std::uint16_t* RowBegin(int y) const { return spans_.data() + rowStart_[y]; }
-  const std::uint16_t* RowEnd(int y) const { return spans_.data() + rowStart_[y + 1]; }
+  const std::uint16_t* RowBegin(int y) const { return spans_.data() + 2 * rowStart_[y]; }
+  const std::uint16_t* RowEnd(int y) const { return spans_.data() + 2 * rowStart_[y + 1]; }
+  // The opaque pixels held, in bytes.
+  std::size_t PixelBytes() const { return pixels_.size(); }
 
  private:
   friend bool CopyPixelsKeyed(const PixelBuffer&, int, int, const PixelBuffer&, const RECT&,
@@ -53,16 +58,17 @@ class OpaqueRuns {
   std::uint64_t generation_ = 0;
   std::uint32_t key_ = 0;
   std::uint32_t colourKey_ = 0;  // key_ reduced to the colour bits
-  PixelLayout layout_ = PixelLayout::Xrgb8888;
-  int width_ = 0;
-  int height_ = 0;
-  std::vector<std::uint32_t> rowStart_;  // index into spans_, height + 1 entries
+  PixelBuffer source_;           // what the runs were built on
+  std::vector<std::uint32_t> rowStart_;  // first span of each row, height + 1 entries
   std::vector<std::uint16_t> spans_;     // start, end pairs
+  std::vector<std::uint32_t> at_;        // each span's first byte in pixels_, and the end
+  std::vector<std::uint8_t> pixels_;     // the opaque pixels, span after span
 };
 
-// Copies the pixels of s that differ from key. With runs (built for this
-// source and key) the copy moves whole opaque spans; runs that do not fit the
-// source are ignored. Rectangles of one buffer must not overlap.
+// Copies the pixels of s that differ from key. With runs (built on this
+// source and key) the copy moves whole opaque spans from the runs' own
+// pixels; runs that do not fit the source are ignored. Rectangles of one
+// buffer must not overlap.
 bool CopyPixelsKeyed(const PixelBuffer& dst, int dx, int dy, const PixelBuffer& src, const RECT& s,
                      std::uint32_t key, const OpaqueRuns* runs);
 
