@@ -55,12 +55,12 @@ PAGE_TEXT = {
     25: [(109, 135), (163, 189), (216, 242), (271, 297), (325, 351), (379, 405), (433, 459), (487, 513)],
 }
 # Rectangles (left, top, right, bottom exclusive) that follow the sound device
-# rather than the fixed clock (which copies play, the stream's play position)
-# or change from run to run (the time, the free memory, the count of visits):
-# left out of every comparison.
+# rather than the fixed clock (which copies play, where the stream has read
+# to and where it plays) or change from run to run (the time, the free
+# memory, the count of visits): left out of every comparison.
 LIVE_VALUES = {
     20: [(340, 90, 500, 560)],
-    22: [(0, 234, 800, 270)],
+    22: [(0, 134, 800, 170), (0, 234, 800, 270)],
     25: [(0, 163, 800, 189), (0, 271, 800, 297), (0, 433, 800, 459)],
 }
 # Rectangles (left, top, right, bottom exclusive) where Wine draws otherwise
