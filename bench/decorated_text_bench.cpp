@@ -1,8 +1,10 @@
-// Decorated text of a Japanese paragraph in a 600 x 300 box at a 24-pixel
-// cell on the 16-bit display: plain with a shadow, and smoothed. Beside it
-// the peer: SDL_ttf's wrapped rendering of the same text in the same face
-// and size, blitted to a 16-bit surface. The text length sweeps 100, 200 and
-// 400 characters.
+// Decorated text of a Japanese paragraph 600 pixels wide at a 24-pixel cell
+// on the 16-bit display: plain (monochrome), plain with a shadow, and
+// smoothed (anti-aliased). Beside them the peers: SDL_ttf's wrapped
+// rendering of the same text in the same face and size, solid (monochrome),
+// shaded and blended (anti-aliased), blitted whole to a 16-bit surface. The
+// text length sweeps 100, 200 and 400 characters; the box is tall enough for
+// every character to be laid out on both sides.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -20,7 +22,7 @@
 
 namespace {
 
-constexpr int kLeft = 100, kTop = 150, kBoxW = 600, kBoxH = 300, kCell = 24;
+constexpr int kLeft = 100, kTop = 20, kBoxW = 600, kBoxH = 560, kCell = 24;
 
 // The first n characters of the paragraph (every one of them two bytes).
 std::string Prefix(int n) { return std::string(kProseParagraph, static_cast<std::size_t>(2 * n)); }
@@ -32,10 +34,11 @@ void Count(benchmark::State& state) {
 }
 
 // One call as a program makes it, bracket included.
-void PlainShadow(const char* text) {
+template <int Flags>
+void Plain(const char* text) {
   zuFont::BeginText(1, kCell, 0, 0, 0, 0);
   zuFont::SetTextColors(0xFFFFFF, 0x402000, 1);
-  zuFont::DrawDecoratedText(kLeft, kTop, kLeft + kBoxW, kTop + kBoxH, text, kTextShadow);
+  zuFont::DrawDecoratedText(kLeft, kTop, kLeft + kBoxW, kTop + kBoxH, text, Flags);
   zuFont::EndText();
 }
 
@@ -52,11 +55,23 @@ void Decorated(benchmark::State& state, void (*draw)(const char*)) {
     return;
   }
   const std::string text = Prefix(static_cast<int>(state.range(0)));
+  draw(text.c_str());
+  // Every character laid out, none stopped by the box's bottom: the text
+  // ends a line above it.
+  if (GlyphRects[0].bottom + 2 * kCell >= kTop + kBoxH) {
+    state.SkipWithError("the text reached the box's bottom");
+    return;
+  }
+  int lines = 0;
+  for (int k = 1, top = -1; k < GlyphRectCount; ++k)
+    if (GlyphRects[k].top != top) top = GlyphRects[k].top, ++lines;
   for (auto _ : state) draw(text.c_str());
+  state.counters["lines"] = lines;
   Count(state);
 }
 
-BENCHMARK_CAPTURE(Decorated, plain_shadow, PlainShadow)
+BENCHMARK_CAPTURE(Decorated, plain, Plain<0>)->Name("decorated.plain")->Arg(100)->Arg(200)->Arg(400);
+BENCHMARK_CAPTURE(Decorated, plain_shadow, Plain<kTextShadow>)
     ->Name("decorated.plain_shadow")
     ->Arg(100)
     ->Arg(200)
@@ -82,7 +97,9 @@ TTF_Font* PeerFont() {
   return font;
 }
 
-template <bool Shaded>
+enum class Peer { Solid, Shaded, Blended };
+
+template <Peer Kind>
 void PeerWrapped(benchmark::State& state) {
   TTF_Font* font = PeerFont();
   if (!font) {
@@ -95,10 +112,12 @@ void PeerWrapped(benchmark::State& state) {
   const SDL_Color white{255, 255, 255, 255}, back{0, 32, 64, 255};
   int lines = 0;
   for (auto _ : state) {
-    SDL_Surface* s = Shaded ? TTF_RenderUTF8_Shaded_Wrapped(font, text.c_str(), white, back, kBoxW)
-                            : TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, kBoxW);
-    SDL_Rect from{0, 0, kBoxW, kBoxH}, to{kLeft, kTop, 0, 0};
-    SDL_BlitSurface(s, &from, screen, &to);
+    SDL_Surface* s =
+        Kind == Peer::Solid    ? TTF_RenderUTF8_Solid_Wrapped(font, text.c_str(), white, kBoxW)
+        : Kind == Peer::Shaded ? TTF_RenderUTF8_Shaded_Wrapped(font, text.c_str(), white, back, kBoxW)
+                               : TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), white, kBoxW);
+    SDL_Rect to{kLeft, kTop, 0, 0};
+    SDL_BlitSurface(s, nullptr, screen, &to);
     lines = s->h / TTF_FontLineSkip(font);
     SDL_FreeSurface(s);
   }
@@ -107,12 +126,13 @@ void PeerWrapped(benchmark::State& state) {
   SDL_FreeSurface(screen);
 }
 
-BENCHMARK(PeerWrapped<false>)
+BENCHMARK(PeerWrapped<Peer::Solid>)->Name("sdl_ttf.solid_wrapped")->Arg(100)->Arg(200)->Arg(400);
+BENCHMARK(PeerWrapped<Peer::Shaded>)->Name("sdl_ttf.shaded_wrapped")->Arg(100)->Arg(200)->Arg(400);
+BENCHMARK(PeerWrapped<Peer::Blended>)
     ->Name("sdl_ttf.blended_wrapped")
     ->Arg(100)
     ->Arg(200)
     ->Arg(400);
-BENCHMARK(PeerWrapped<true>)->Name("sdl_ttf.shaded_wrapped")->Arg(100)->Arg(200)->Arg(400);
 
 #endif
 

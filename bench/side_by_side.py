@@ -53,11 +53,19 @@ GROUPS = [
     # The tunnel against its floor: the ratio is how many times memcpy's time.
     ("fx.tunnel/ours/{}", ["fx.tunnel/memcpy/{}"], "floor"),
     ("fx.tunnel/ours_sse2/{}", ["fx.tunnel/memcpy/{}"], "floor"),
+    # Text (bench/text_figures.py prints these with every peer beside them).
+    ("decorated.plain/{}", ["sdl_ttf.solid_wrapped/{}"], "chars"),
+    ("decorated.plain_shadow/{}", ["sdl_ttf.solid_wrapped/{}"], "chars"),
+    ("decorated.smooth/{}", ["sdl_ttf.blended_wrapped/{}", "sdl_ttf.shaded_wrapped/{}"], "chars"),
+    ("DebugLines/{}", ["sdl_ttf.debug_solid/{}", "sdl_ttf.debug_cached_solid/{}",
+                       "sdl_ttf.debug_cached_cell/{}"], "lines"),
+    ("draw.print_debug_563/{}", ["sdl_ttf.debug_solid/{}", "sdl_ttf.debug_cached_solid/{}",
+                                 "sdl_ttf.debug_cached_cell/{}"], "lines"),
 ]
 
 
 def load(paths):
-    """{name: [per-file value]} for the metrics items, fps and time (us)."""
+    """{name: [per-file value]} for the metrics items, fps, chars, lines and time (us)."""
     out = {}
     for path in paths:
         per = {}
@@ -75,6 +83,9 @@ def load(paths):
                 values["items"] = b["items_per_second"] * 1e-6
             if "fps" in b:
                 values["fps"] = b["fps"]
+            for metric, counter in (("chars", "chars_per_s"), ("lines", "lines_per_s")):
+                if counter in b:
+                    values[metric] = b[counter]
             for metric, v in values.items():
                 per.setdefault((name, metric), []).append(v)
         for k, v in per.items():
@@ -89,7 +100,7 @@ FILTER = re.compile(r"^fx\.filter_\w+/800$")
 def main(paths):
     values = load(paths)
     names = list(dict.fromkeys(n for n, _ in values))
-    unit = {"items": "Mpix/s", "fps": "fps"}
+    unit = {"items": "Mpix/s", "fps": "fps", "chars": "characters/s", "lines": "lines/s"}
     print(f"{'case':<44} {'ours':>10} {'fastest peer':<44} {'peer':>10} {'ratio':>6}")
     for ours, peers, metric in GROUPS:
         pattern = re.compile("^" + re.escape(ours).replace(r"\{\}", "(.+)") + "$")

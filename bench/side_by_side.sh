@@ -11,7 +11,7 @@ set -e
 cd "$(dirname "$0")/.."
 cpu="${1:-$(($(nproc) - 1))}"
 filter="${2:-^(draw|sdl2_rle|pixman|c_loop)?\.?(blit_key|sprites_key_80x40x40|game_frame)/|^(effects|sdl2|sdl2_gfx|pixman|c_loop)\.|^memcpy/[0-9s]|^fx\.}"
-peers='^(sdl2|sdl2_rle|sdl2_gfx|pixman|c_loop)\.|^memcpy/|/(plain_c|pixman|memcpy|table_copy)/'
+peers='^(sdl2|sdl2_rle|sdl2_gfx|pixman|c_loop|sdl_ttf)\.|^memcpy/|/(plain_c|pixman|memcpy|table_copy)/'
 bin="${BUILD:-build}/bench/zu_bench"
 out="${OUT:-$(mktemp -d)}"
 mkdir -p "$out"

@@ -163,16 +163,22 @@ int DrawBrightnessRGB(int x, int y, float red, float green, float blue, int obje
 
 int DrawGray(int x, int y, int object, int left, int top, int right, int bottom) {
   // The red and green sum of the bits above blue, blue alone, and the grey
-  // pixel of every channel sum.
-  std::uint32_t upper[2048], lower[32], grey[94];
+  // pixel of every channel sum. Bits outside the channels (bit 15 of 5-5-5)
+  // make a pixel that splits into nothing, whatever its blue: such upper
+  // bits lead past the sums, to the grey of 0.
+  constexpr unsigned kNoColour = 94;
+  const std::uint32_t channels = PixelFormat.redMask | PixelFormat.greenMask | PixelFormat.blueMask;
+  std::uint32_t upper[2048], lower[32], grey[kNoColour + 32];
   for (unsigned i = 0; i < 2048; ++i)
-    upper[i] = ChannelSplitTable[i << 5][0] + ChannelSplitTable[i << 5][1];
+    upper[i] = ((i << 5) & ~channels) != 0 ? kNoColour
+                                           : ChannelSplitTable[i << 5][0] + ChannelSplitTable[i << 5][1];
   for (unsigned i = 0; i < 32; ++i) lower[i] = ChannelSplitTable[i][2];
   const Pack5 pack;
-  for (unsigned s = 0; s < 94; ++s) {
+  for (unsigned s = 0; s < kNoColour; ++s) {
     const auto g = static_cast<unsigned>(GrayTable[s]);
     grey[s] = pack(g, g, g);
   }
+  for (unsigned s = kNoColour; s < kNoColour + 32; ++s) grey[s] = grey[0];
   return DrawSplit(x, y, object, left, top, right, bottom, upper, lower,
                    [&grey](std::uint32_t a, std::uint32_t c) { return grey[a + c]; });
 }

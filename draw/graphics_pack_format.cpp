@@ -17,8 +17,8 @@ bool ReadWord(std::FILE* f, std::uint16_t& out) {
   return true;
 }
 
-bool Skip(std::FILE* f, std::uint64_t bytes) {
-  return fseeko(f, static_cast<off_t>(bytes), SEEK_CUR) == 0;
+bool SeekTo(std::FILE* f, std::uint64_t offset) {
+  return fseeko(f, static_cast<off_t>(offset), SEEK_SET) == 0;
 }
 
 std::uint32_t Widen(unsigned five) { return (five << 3) | (five >> 2); }
@@ -29,6 +29,7 @@ Header ReadHeader(std::FILE* f, Member& out) {
   out.offset = plat::StreamPosition(f);
   if (!ReadWord(f, out.width) || !ReadWord(f, out.height)) return Header::End;
   if (!plat::ReadStoredName(f, out.name, kLongestStoredName)) return Header::BrokenName;
+  if (out.name.empty()) return Header::Nameless;
   out.pixelOffset = plat::StreamPosition(f);
   return Header::Read;
 }
@@ -39,36 +40,34 @@ Found FindMember(std::FILE* f, std::string_view key, Member& out) {
   while (ReadHeader(f, out) == Header::Read) {
     bool complete = out.pixelOffset + out.PixelBytes() <= size;
     if (out.name == key) return complete ? Found::Member : Found::Truncated;
-    if (!complete || !Skip(f, out.PixelBytes())) break;
+    if (!complete || !SeekTo(f, out.pixelOffset + out.PixelBytes())) break;
   }
   return Found::NotFound;
 }
 
-Survey SurveyPack(std::FILE* f) {
+Survey SurveyPack(std::FILE* f, const std::function<bool(const Member&)>& visit) {
   Survey survey;
-  survey.fileSize = plat::StreamSize(f);
+  const std::uint64_t size = plat::StreamSize(f);
   if (fseeko(f, 0, SEEK_SET) != 0) return survey;
+  Member m;
   for (;;) {
-    Member m;
     Header h = ReadHeader(f, m);
     if (h == Header::End) {
-      if (m.offset < survey.fileSize) {
-        survey.damage = Damage::ShortHeader;
-        survey.damageOffset = m.offset;
-      }
-      break;
-    }
-    if (h == Header::BrokenName) {
+      if (m.offset < size) survey.damage = Damage::ShortHeader;
+    } else if (h == Header::BrokenName) {
       survey.damage = Damage::BrokenName;
-      survey.damageOffset = m.offset;
-      break;
-    }
-    if (m.pixelOffset + m.PixelBytes() > survey.fileSize || !Skip(f, m.PixelBytes())) {
+    } else if (h == Header::Nameless) {
+      survey.damage = Damage::Nameless;
+    } else if (m.pixelOffset + m.PixelBytes() > size) {
       survey.damage = Damage::ShortPixels;
-      survey.damageOffset = m.offset;
-      break;
+    } else {
+      ++survey.members;
+      if (!visit(m)) break;
+      if (!SeekTo(f, m.pixelOffset + m.PixelBytes())) survey.damage = Damage::ShortPixels;
+      else continue;
     }
-    survey.members.push_back(std::move(m));
+    if (survey.damage != Damage::None) survey.damageOffset = m.offset;
+    break;
   }
   return survey;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,28 +27,34 @@ struct Member {
   std::uint64_t PixelBytes() const { return std::uint64_t{width} * height * 2; }
 };
 
-enum class Header { Read, End, BrokenName };
+enum class Header { Read, End, BrokenName, Nameless };
 // Reads the width, height and name at the stream's position and leaves it at
 // the first pixel word. End: no whole width and height are left. BrokenName:
 // the file ends inside the name, or the name is longer than 127 bytes.
+// Nameless: the name is empty, which no converter writes (a file of zero
+// bytes reads as nothing but such members).
 Header ReadHeader(std::FILE* f, Member& out);
 
 enum class Found { Member, NotFound, Truncated };
 // Walks from the start of the stream to the first member named key (byte for
 // byte), and leaves the stream at its first pixel word. Truncated: that
-// member's pixel words run past the end of the file.
+// member's pixel words run past the end of the file. The walk stops at the
+// first member that is not whole.
 Found FindMember(std::FILE* f, std::string_view key, Member& out);
 
-enum class Damage { None, ShortHeader, BrokenName, ShortPixels };
-// Every member of the file in order, and where and how the walk stopped
-// before the end (damageOffset is the broken member's first byte).
+enum class Damage { None, ShortHeader, BrokenName, Nameless, ShortPixels };
+// How a walk over the whole file went: the whole members seen, and where and
+// how it stopped before the end (damageOffset is the broken member's first
+// byte).
 struct Survey {
-  std::vector<Member> members;
+  std::uint64_t members = 0;
   Damage damage = Damage::None;
   std::uint64_t damageOffset = 0;
-  std::uint64_t fileSize = 0;
 };
-Survey SurveyPack(std::FILE* f);
+// Hands every whole member to visit in file order, keeping none of them, so
+// that a pack of any length costs the same memory. visit may move the
+// stream; it returns false to end the walk there.
+Survey SurveyPack(std::FILE* f, const std::function<bool(const Member&)>& visit);
 
 // The stored word of a GDI colour (0x00BBGGRR): 0 only for black, 1 for any
 // other colour whose 5-bit channels are all 0.

@@ -8,11 +8,13 @@
 #include "draw/graphics_pack_format.h"
 #include "draw/zuDraw.h"
 #include "platform/kernel/cp932.h"
+#include "system/file_error.h"
 #include "system/folder_files.h"
 #include "system/zuSystem.h"
 
 char PackFilePath[256] = {};
 void (*ConvertProgress)(const char* memberPath) = nullptr;
+int ConvertWriteError = 0;
 
 namespace {
 
@@ -30,7 +32,7 @@ std::FILE* OpenMember(const char* operation, const char* name, char (&key)[32],
                       graphics_pack::Member& member) {
   std::FILE* f = OpenStream(PackFilePath, "rb");
   if (!f) {
-    zuSystem::ReportError(operation, kNoPack);
+    zuSystem::ReportFileError(operation, kNoPack, PackFilePath);
     return nullptr;
   }
   std::size_t length = std::strlen(name);
@@ -43,7 +45,8 @@ std::FILE* OpenMember(const char* operation, const char* name, char (&key)[32],
       return f;
   }
   std::fclose(f);
-  zuSystem::ReportError(operation, kCannotLoad);
+  const char* sought = length <= graphics_pack::kLongestLoadableName ? key : name;
+  zuSystem::ReportFileError(operation, kCannotLoad, PackFilePath, sought);
   return nullptr;
 }
 
@@ -181,17 +184,18 @@ int Convert(const char* packName, const char* folder, int deleteFirst) {
 void AppendPackMember(const char* packName, const char* memberPath) {
   int index = LoadObject(memberPath, 1);
   if (index == 0) return;
+  std::size_t cut = plat::LastBackslash(memberPath);
+  const char* name = cut == std::string_view::npos ? memberPath : memberPath + cut + 1;
   const DrawObject& entry = DrawObjectTable[index];
   HDC dc;
-  // Without its pixels the member would be a white picture: write nothing.
-  if (entry.surface->GetDC(&dc) != DD_OK) {
+  // Without its pixels the member would be a white picture, and without a
+  // name it would end every reader's walk: write nothing.
+  if (name[0] == 0 || entry.surface->GetDC(&dc) != DD_OK) {
     ReleaseObject(index);
     return;
   }
-  if (std::FILE* f = OpenStream(zuSystem::BesideExe(packName).c_str(), "ab")) {
-    std::size_t cut = plat::LastBackslash(memberPath);
-    const char* name = cut == std::string_view::npos ? memberPath : memberPath + cut + 1;
-    graphics_pack::WriteHeader(f, entry.width, entry.height, name);
+  zuSystem::AppendToPack(packName, [&](std::FILE* f) {
+    if (!graphics_pack::WriteHeader(f, entry.width, entry.height, name)) return false;
     std::vector<std::uint8_t> row(static_cast<std::size_t>(entry.width) * 2);
     for (int y = 0; y < entry.height; ++y) {
       for (int x = 0; x < entry.width; ++x) {
@@ -199,10 +203,10 @@ void AppendPackMember(const char* packName, const char* memberPath) {
         row[2 * x] = static_cast<std::uint8_t>(word);
         row[2 * x + 1] = static_cast<std::uint8_t>(word >> 8);
       }
-      std::fwrite(row.data(), 1, row.size(), f);
+      if (std::fwrite(row.data(), 1, row.size(), f) != row.size()) return false;
     }
-    std::fclose(f);
-  }
+    return true;
+  });
   entry.surface->ReleaseDC(dc);
   ReleaseObject(index);
 }

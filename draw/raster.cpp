@@ -35,12 +35,31 @@ void AdvancePhase(float& phase, float speed) {
   if (phase >= 360) phase -= 360;
 }
 
+// v within 0 ... size (size excluded). One step of correction is enough for
+// a frame that moves by less than a size; a longer one (a stall, a box left
+// open) needs the rest of the way too.
+float WrapInto(float v, int size) {
+  if (v >= 0 && v < size) return v;
+  v = std::fmod(v, static_cast<float>(size));
+  if (v < 0) v += size;
+  return v < size ? v : 0;
+}
+
 // A scroll in rows stays within 0 ... h; a positive speed moves the picture
 // down.
 void AdvanceScroll(float& scroll, float speed, int h) {
   scroll -= FrameTime * speed;
   if (scroll < 0) scroll += h;
   if (scroll >= h) scroll -= h;
+  scroll = WrapInto(scroll, h);
+}
+
+// A tiling offset stays within -size ... 0, so that the tiles cover the screen.
+void AdvanceTileOffset(float& offset, float speed, int size) {
+  offset += FrameTime * speed;
+  if (offset < -size) offset += size;
+  if (offset > 0) offset -= size;
+  if (offset < -size || offset > 0) offset = -WrapInto(-offset, size);
 }
 
 }  // namespace
@@ -67,12 +86,8 @@ void DrawScrollTile(float speedX, float speedY, int object, int left, int top, i
     for (int i = 0; i <= ScreenWidth / tw + 1; ++i)
       BlitKeyed(i * tw + static_cast<int>(ScrollTileX), j * h + static_cast<int>(ScrollTileY),
                 object, left, top, right, bottom);
-  ScrollTileX += FrameTime * speedX;
-  ScrollTileY += FrameTime * speedY;
-  if (ScrollTileX < -tw) ScrollTileX += tw;
-  if (ScrollTileX > 0) ScrollTileX -= tw;
-  if (ScrollTileY < -h) ScrollTileY += h;
-  if (ScrollTileY > 0) ScrollTileY -= h;
+  AdvanceTileOffset(ScrollTileX, speedX, tw);
+  AdvanceTileOffset(ScrollTileY, speedY, h);
 }
 
 void DrawWaveScroll(int x, int y, int amplitude, int divisor, float speed, float scrollSpeed,

@@ -414,7 +414,8 @@ int SwapPack(const char* name, int index, int placement);
 int Convert(const char* packName, const char* folder, int deleteFirst);
 /// Appends the BMP `memberPath` (beside the executable) to the pack
 /// `packName` under its upper-case file name; a picture that does not load
-/// is left out.
+/// is left out, and one that cannot be written whole (a full disk) is taken
+/// off the pack again (see `ConvertWriteError`).
 void AppendPackMember(const char* packName, const char* memberPath);
 
 /// @}
@@ -423,9 +424,13 @@ void AppendPackMember(const char* packName, const char* memberPath);
 
 /// The full path of the selected pack; empty until `zuDraw::SetPackFile`.
 extern char PackFilePath[256];
-/// Called by `zuDraw::Convert` before each member it appends, when set (by a
-/// tool that shows its progress).
+/// Called by `zuDraw::Convert` and `zuSound::Convert` before each member
+/// they append, when set (by a tool that shows its progress).
 extern void (*ConvertProgress)(const char* memberPath);
+/// The errno of the first member the converters could not write whole (or
+/// of a pack they could not open) since it was last set to 0, for a tool
+/// that must not take a short pack for a finished one; 0 when there was none.
+extern int ConvertWriteError;
 
 namespace zuDraw {
 

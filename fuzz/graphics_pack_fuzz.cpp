@@ -14,9 +14,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> copy(data, data + size);
   std::FILE* f = fmemopen(copy.data(), copy.size(), "rb");
   if (!f) return 0;
-  graphics_pack::Survey survey = graphics_pack::SurveyPack(f);
   // Look for the last intact member's name, or for one that is not there.
-  std::string key = survey.members.empty() ? "BLOCK.BMP" : survey.members.back().name;
+  std::string key = "BLOCK.BMP";
+  graphics_pack::SurveyPack(f, [&](const graphics_pack::Member& m) {
+    // The walk promised whole, named members.
+    if (m.name.empty() || m.pixelOffset + m.PixelBytes() > size) __builtin_trap();
+    key = m.name;
+    return true;
+  });
   graphics_pack::Member m;
   if (graphics_pack::FindMember(f, key, m) == graphics_pack::Found::Member && m.width > 0 &&
       m.height > 0) {

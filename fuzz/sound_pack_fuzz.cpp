@@ -14,10 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> copy(data, data + size);
   std::FILE* f = fmemopen(copy.data(), copy.size(), "rb");
   if (!f) return 0;
-  sound_pack::Survey survey = sound_pack::SurveyPack(f);
-  for (const sound_pack::Member& m : survey.members)
-    if (m.End() > size) __builtin_trap();  // the walk promised whole members
-  std::string key = survey.members.empty() ? "SHOT.WAV" : survey.members.back().name;
+  std::string key = "SHOT.WAV";
+  sound_pack::SurveyPack(f, [&](const sound_pack::Member& m) {
+    // The walk promised whole, named members.
+    if (m.name.empty() || m.End() > size) __builtin_trap();
+    key = m.name;
+    return true;
+  });
   sound_pack::Member m;
   if (sound_pack::FindMember(f, key, m) == sound_pack::Found::Member) {
     std::vector<uint8_t> raw(m.formatSize);

@@ -48,7 +48,7 @@ void BlitsFrame() {
   zuDraw::StretchBlitKeyed(560 - size / 2, 300 - size / 2, SpriteImage, 64, 0, 128, 64, size, size);
   zuDraw::StretchBlitOpaque(360, 420, PhotoImage, 80, 40, 240, 200, 120, 120);
   Label(360, 544, "StretchBlitOpaque");
-  Label(480, 544, "StretchBlitKeyed");
+  Label(504, 300 + size / 2 + 4, "StretchBlitKeyed");  // under the star as it pulses
   Params("拡大率 %.2f 倍（←→で変更）  抜き色ブリット 4個", StretchScale);
   EndFrame();
 }

@@ -128,6 +128,9 @@ void RasterFrame() {
   // A tiled background that scrolls, a band of waves across it, and the row
   // effects over it.
   zuDraw::DrawScrollTile(-30, 20, TextureImage, 0, 0, 256, 256);
+  // The bricks are busy: the title and its line stand on a band shaded
+  // twice, to a quarter of their brightness.
+  for (int pass = 0; pass < 2; ++pass) zuDraw::ShadeRect(0, 12, 800, 82, static_cast<int>(Pixel16(0, 0, 0)));
   zuDraw::DrawWaveTile(296, 326, WaveAmplitude / 2, 2, 180, 30, NightImage, 0, 480, 800, 560);
   zuDraw::DrawWave(40, 86, WaveAmplitude, 1, 120, PhotoImage, 0, 0, 160, 180, 1);
   zuDraw::DrawWaveScroll(220, 86, WaveAmplitude, 3, 200, 40, PhotoImage, 160, 0, 320, 180);

@@ -19,9 +19,11 @@ float TransitionTimer = 0;
 int WipeKindShown = 1;
 float WipeRest = 0;
 
-// Overlay: the key last seen in ScrollKey, and the drift of the page.
+// Overlay: the key last seen in ScrollKey, the drift of the page, and where
+// it is shown.
 int OverlayLastKey = 0;
 float OverlayDrift = 60;
+constexpr RECT kOverlayArea{0, 84, 800, 584};
 
 void DrawPicture(int image) {
   zuDraw::BlitOpaque(0, 0, image, 0, 0, 800, 600);
@@ -117,8 +119,15 @@ void OverlayFrame() {
   }
   zuDraw::BlitOpaque(0, 0, DayImage, 0, 0, 800, 600);
   Params("スクロール %d / %d（↑↓←→でスクロール、Spaceで表示・非表示）",
-         static_cast<int>(OverlayScroll), OverlayPageLength - 600);
+         static_cast<int>(OverlayScroll), OverlayPageLength - (kOverlayArea.bottom - kOverlayArea.top));
+  // The overlay page takes the clip rectangle's place: between the title and
+  // the key help, which stay readable. The title is plain text, which the
+  // clip rectangle does not cut.
+  const RECT whole = ClipRect;
+  ClipRect = kOverlayArea;
+  PlainCaption();
   EndFrame();
+  ClipRect = whole;
 }
 
 void LeavePresentation() {

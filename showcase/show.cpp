@@ -6,8 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "draw/zuDraw.h"
+#include "platform/kernel/cp932.h"
+#include "platform/kernel/files.h"
 #include "sound/zuSound.h"
 #include "system/zuSystem.h"
 #include "text/zuFont.h"
@@ -60,7 +63,7 @@ const int kGroupStart[9] = {kPageTransitions, kPageBlits, kPagePlainText, kPageB
 char ParamsText[256] = "";
 bool PlainCaptionThisFrame = false;
 int CaptureCount = 0;
-char CaptureNote[64] = "";
+char CaptureNote[512] = "";
 float CaptureNoteTime = 0;
 // "--capture N" on the command line: every page in turn, its picture saved
 // as capture-PP.bmp at its frame N, then the end. With the fixed clock
@@ -69,6 +72,7 @@ int CaptureFrame = 0;
 int CountedPage = 0, PageFrames = 0;
 // Arrow readings, kept from frame to frame as GetKey wants.
 int LeftReading = 0, RightReading = 0;
+std::vector<show::LabelBox> LabelsShown;
 
 // The title and the live parameters in decorated text: a shadow, and the
 // title thickened; plain text where a page keeps its own decorated text.
@@ -95,25 +99,29 @@ void DrawCaption(const char* title, const char* params) {
 }
 
 void DrawHelp() {
-  char line[160];
+  char line[192];
   std::snprintf(line, sizeof line,
-                " %d / %d   PageUp・PageDown・1〜9: ページ   ←→: 値   Space: 再生   F12: 画面保存  "
-                " Esc: 終了 ",
+                " %d / %d   PageUp・PageDown: ページ   1〜9: ページの組   ←→: 値   Space: 再生  "
+                " F12: 画面保存   Esc: 終了 ",
                 CurrentScene, static_cast<int>(kPageCount));
   zuFont::PutDebugText(0, 586, line);
   if (CaptureNoteTime > 0) {
-    zuFont::PutDebugText(560, 0, CaptureNote);
+    zuFont::PutDebugText(0, 572, CaptureNote);
     CaptureNoteTime -= FrameTime;
   }
 }
 
+// The capture goes beside the executable; the note over the key help and
+// stderr say where that is.
 void SaveCapture() {
   char name[32];
   std::snprintf(name, sizeof name, "capture%03d.bmp", ++CaptureCount);
-  if (zuDraw::SaveScreenBmp(name, ScreenWidth, ScreenHeight))
-    std::snprintf(CaptureNote, sizeof CaptureNote, " 保存しました：%s ", name);
-  else
-    std::snprintf(CaptureNote, sizeof CaptureNote, " %s を保存できません ", name);
+  const std::string where = plat::HostPath(std::string(zuSystem::GetExeFolder(0)) + name);
+  const bool saved = zuDraw::SaveScreenBmp(name, ScreenWidth, ScreenHeight) != 0;
+  std::fprintf(stderr, saved ? "zushow: saved the screen to %s\n" : "zushow: cannot save the screen to %s\n",
+               where.c_str());
+  std::snprintf(CaptureNote, sizeof CaptureNote, saved ? " 保存しました：%s " : " 保存できません：%s ",
+                plat::Utf8ToCp932(where).c_str());
   CaptureNoteTime = 3;
 }
 
@@ -197,8 +205,13 @@ void Params(const char* format, ...) {
   va_end(args);
 }
 
+const std::vector<LabelBox>& Labels() { return LabelsShown; }
+
 void Label(int x, int y, const char* text) {
   zuFont::BeginText(1, 14, 0, 0, 0, 0);
+  SIZE extent{0, 0};
+  GetTextExtentPoint32A(TextDC, text, static_cast<int>(std::strlen(text)), &extent);
+  LabelsShown.push_back({x, y, x + 1 + extent.cx, y + 1 + extent.cy});
   zuFont::SetTextColors(RGB(16, 16, 16), 0, 1);
   zuFont::PutText(x + 1, y + 1, text);
   zuFont::SetTextColors(RGB(255, 255, 255), 0, 1);
@@ -265,6 +278,7 @@ void GameSceneFrame(int scene) {
   zuSystem::GetKey(VK_RIGHT, &RightReading);
   show::PageTime = show::Entered() ? 0 : show::PageTime + FrameTime;
   show::Params("%s", "");
+  LabelsShown.clear();
   if (scene >= 1 && scene <= kPageCount) kPages[scene - 1].frame();
   if (CaptureFrame)
     CaptureStep();

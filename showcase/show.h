@@ -3,6 +3,8 @@
 // which adds the caption, the frame rate and the key help and presents.
 #pragma once
 
+#include <vector>
+
 // The pages, in order; the scene number of a page is its index + 1.
 enum Page {
   kPageTransitions = 1,
@@ -67,6 +69,12 @@ bool Replay();
 void Params(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // A label at (x, y) in small plain text, for the pieces of a page.
 void Label(int x, int y, const char* text);
+// Where this frame's labels went (left, top, right, bottom), so that a look
+// can tell whether one runs into another.
+struct LabelBox {
+  int left, top, right, bottom;
+};
+const std::vector<LabelBox>& Labels();
 
 // The four 320 x 220 panels of the effect and filter pages, left to right,
 // top to bottom.

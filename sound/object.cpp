@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "sound/zuSound.h"
+#include "system/file_error.h"
 #include "system/zuSystem.h"
 
 namespace zuSound {
@@ -137,8 +138,10 @@ int LoadObject(const char* name, int count) {
   const WAVEFORMATEX* format = fileFormat;
   const BYTE* samples = fileSamples;
   if (!fromFile) {
-    if (!FindWaveResource(name, resourceFormat, samples, sampleLength))
-      return Refuse(kLoadObject, "WAVEリソースが見つかりません");
+    if (!FindWaveResource(name, resourceFormat, samples, sampleLength)) {
+      zuSystem::ReportFileError(kLoadObject, "WAVEリソースが見つかりません", path);
+      return -1;
+    }
     format = &resourceFormat;
   }
 

@@ -6,6 +6,7 @@
 #include "draw/zuDraw.h"
 #include "platform/kernel/cp932.h"
 #include "sound/pack_member.h"
+#include "system/file_error.h"
 #include "system/folder_files.h"
 #include "system/zuSystem.h"
 
@@ -16,13 +17,14 @@ namespace zuSound {
 namespace {
 
 constexpr const char* kLoadPack = "zuSound::LoadPack";
+constexpr const char kCannotRead[] = "WAVEファイルを読み込めません";
 
 }  // namespace
 
 std::FILE* OpenPackMember(const char* operation, const char* path, const char* name, PackMember& out) {
   std::FILE* f = path[0] ? OpenStream(path, "rb") : nullptr;
   if (!f) {
-    zuSystem::ReportError(operation, "パックファイル名が指定されていません");
+    zuSystem::ReportFileError(operation, "パックファイル名が指定されていません", path);
     return nullptr;
   }
   std::string key = name;
@@ -35,7 +37,7 @@ std::FILE* OpenPackMember(const char* operation, const char* path, const char* n
     }
   }
   std::fclose(f);
-  zuSystem::ReportError(operation, "WAVEファイルを読み込めません");
+  zuSystem::ReportFileError(operation, kCannotRead, path, key.c_str());
   return nullptr;
 }
 
@@ -62,7 +64,10 @@ int LoadPack(const char* name, int count) {
   bool whole = ReadSamples(f, samples.data(), m.member.dataSize);
   std::fclose(f);
   // The file was cut since the member was found.
-  if (!whole) return Refuse(kLoadPack, "WAVEファイルを読み込めません");
+  if (!whole) {
+    zuSystem::ReportFileError(kLoadPack, kCannotRead, SoundPackPath, m.member.name.c_str());
+    return -1;
+  }
   if (!MakeCopies(kLoadPack, count, m.Format(), samples.data(), m.member.dataSize)) return -1;
   return FinishLoad(name, 1, 0);
 }
@@ -84,17 +89,18 @@ int Convert(const char* pack, const char* folder, int fresh) {
 void AppendPack(const char* pack, const char* path) {
   std::size_t cut = plat::LastBackslash(path);
   const char* name = cut == std::string_view::npos ? path : path + cut + 1;
-  // No reader could get past a longer name: every member after it would be lost.
-  if (std::strlen(name) > sound_pack::kLongestStoredName) return;
+  // No reader gets past a member without a name or with a longer one than it
+  // holds: every member after it would be lost.
+  std::size_t length = std::strlen(name);
+  if (length == 0 || length > sound_pack::kLongestStoredName) return;
   WAVEFORMATEX* format = nullptr;
   BYTE* samples = nullptr;
   DWORD formatLength = 0, sampleLength = 0;
   ReadWave(zuSystem::BesideExe(path).c_str(), &format, &formatLength, &samples, &sampleLength);
-  if (std::FILE* f = OpenStream(zuSystem::BesideExe(pack).c_str(), "ab")) {
-    sound_pack::WriteMember(f, name, reinterpret_cast<const std::uint8_t*>(format), formatLength, samples,
-                            sampleLength);
-    std::fclose(f);
-  }
+  zuSystem::AppendToPack(pack, [&](std::FILE* f) {
+    return sound_pack::WriteMember(f, name, reinterpret_cast<const std::uint8_t*>(format), formatLength,
+                                   samples, sampleLength);
+  });
   if (format) GlobalFree(format);
   if (samples) GlobalFree(samples);
 }

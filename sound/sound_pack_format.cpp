@@ -34,6 +34,7 @@ Header ReadHeader(std::FILE* f, Member& out) {
   out.offset = plat::StreamPosition(f);
   if (!ReadDword(f, out.dataSize)) return Header::End;
   if (!plat::ReadStoredName(f, out.name, kLongestStoredName)) return Header::BrokenName;
+  if (out.name.empty()) return Header::Nameless;
   if (!ReadDword(f, out.formatSize)) return Header::ShortFormatSize;
   out.formatOffset = plat::StreamPosition(f);
   return Header::Read;
@@ -50,28 +51,30 @@ Found FindMember(std::FILE* f, std::string_view key, Member& out) {
   return Found::NotFound;
 }
 
-Survey SurveyPack(std::FILE* f) {
+Survey SurveyPack(std::FILE* f, const std::function<bool(const Member&)>& visit) {
   Survey survey;
-  survey.fileSize = plat::StreamSize(f);
+  const std::uint64_t size = plat::StreamSize(f);
   if (fseeko(f, 0, SEEK_SET) != 0) return survey;
+  Member m;
   for (;;) {
-    Member m;
     Header h = ReadHeader(f, m);
-    Damage damage = Damage::None;
     if (h == Header::End) {
-      if (m.offset < survey.fileSize) damage = Damage::ShortHeader;
+      if (m.offset < size) survey.damage = Damage::ShortHeader;
     } else if (h == Header::BrokenName) {
-      damage = Damage::BrokenName;
+      survey.damage = Damage::BrokenName;
+    } else if (h == Header::Nameless) {
+      survey.damage = Damage::Nameless;
     } else if (h == Header::ShortFormatSize) {
-      damage = Damage::ShortFormatSize;
-    } else if (m.End() > survey.fileSize || fseeko(f, static_cast<off_t>(m.End()), SEEK_SET) != 0) {
-      damage = Damage::ShortData;
+      survey.damage = Damage::ShortFormatSize;
+    } else if (m.End() > size) {
+      survey.damage = Damage::ShortData;
     } else {
-      survey.members.push_back(std::move(m));
-      continue;
+      ++survey.members;
+      if (!visit(m)) break;
+      if (fseeko(f, static_cast<off_t>(m.End()), SEEK_SET) != 0) survey.damage = Damage::ShortData;
+      else continue;
     }
-    survey.damage = damage;
-    if (damage != Damage::None) survey.damageOffset = m.offset;
+    if (survey.damage != Damage::None) survey.damageOffset = m.offset;
     break;
   }
   return survey;

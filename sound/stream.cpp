@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sound/pack_member.h"
+#include "system/file_error.h"
 #include "system/zuSystem.h"
 
 namespace zuSound {
@@ -38,12 +39,12 @@ void ReadOpenChunk(std::FILE* f, StreamState& s, DWORD bytes) {
 bool ReadChunk(const char* operation, StreamState& s, DWORD at, DWORD bytes) {
   std::FILE* f = OpenStream(s.packPath, "rb");
   if (!f) {
-    zuSystem::ReportError(operation, "パックファイル名が指定されていません");
+    zuSystem::ReportFileError(operation, "パックファイル名が指定されていません", s.packPath);
     return false;
   }
   if (fseeko(f, static_cast<off_t>(at), SEEK_SET) != 0) {
     std::fclose(f);
-    zuSystem::ReportError(operation, kCannotStream);
+    zuSystem::ReportFileError(operation, kCannotStream, s.packPath);
     return false;
   }
   ReadOpenChunk(f, s, bytes);
@@ -151,7 +152,12 @@ int Streaming() {
     // The silence behind the last samples is a whole chunk, whatever is
     // left after the loop point, so that nothing older plays before the stop.
     DWORD n = s.endCountdown == 1 ? s.chunkSize : ChunkLength(s);
-    if (!ReadChunk("zuSound::Streaming", s, s.readPos, n)) return 0;
+    if (!ReadChunk("zuSound::Streaming", s, s.readPos, n)) {
+      // Said once: the stream stops rather than play what the ring holds
+      // and fail again at every refill. A new play reads the pack afresh.
+      Stop(i, -1);
+      return 0;
+    }
     s.bytesRead += n;
     if (s.bytesRead >= s.dataSize) {
       s.readPos = s.loopStart;

@@ -107,13 +107,16 @@ void ReleaseObject(int sound);
 /// 44 for 8000, 11025, 22050 or 44100 Hz, any other value in hertz; `bits`
 /// 8 or 16. Every sound is rebuilt, stopped, with its settings. Returns 1
 /// (also without a device), or 0 after an error box when the format is
-/// refused; the old one then stays.
+/// refused; the old one then stays. The format lasts as long as the device:
+/// after `RestoreDevice` (and `PlayWaveSync`) the device mixes at its own
+/// again until it is chosen anew.
 int SelectFormat(int channels, int rate, int bits);
 /// Plays the WAVE file `name` (as given: relative to the current folder, not
 /// the executable's) to its end and returns only then; the device is let go
-/// meanwhile and comes back with every sound.
+/// meanwhile and comes back with every sound, at the device's own format.
 void PlayWaveSync(const char* name);
-/// Starts the device again after `ReleaseDevice` and rebuilds every sound.
+/// Starts the device again after `ReleaseDevice` and rebuilds every sound;
+/// a format chosen earlier with `SelectFormat` is not chosen again.
 void RestoreDevice();
 /// Reads the WAVE file `path`: its format block and samples as blocks to be
 /// freed with GlobalFree. 0 on success, 1 on failure (outputs then null and 0).
@@ -167,7 +170,9 @@ int LoadPack(const char* name, int count);
 /// Returns 1.
 int Convert(const char* pack, const char* folder, int fresh);
 /// Appends the WAVE file `path` (beside the executable) to the pack `pack`
-/// under its file name as written.
+/// under its file name as written (an empty member when it does not read;
+/// nothing for a path without a file name). A member that cannot be written
+/// whole is taken off the pack again (see `ConvertWriteError`).
 void AppendPack(const char* pack, const char* path);
 
 /// @}
@@ -184,7 +189,7 @@ void AppendPack(const char* pack, const char* path);
 int LoadStream(const char* name, int loopOffset);
 /// Refills every playing stream; call once a frame while one plays (less
 /// than two seconds apart). Returns 1, or 0 without a device or after an
-/// error box.
+/// error box (a stream whose pack cannot be read then stops, once).
 int Streaming();
 /// Puts stream `sound` back to its start (`Play` and `PlayLoop` do). Returns
 /// 1, or 0 after an error box or for a sound that is no stream.

@@ -6,7 +6,9 @@
 #include "draw/zuDraw.h"
 #include "platform/kernel/cp932.h"
 #include "platform/kernel/kernel.h"
+#include "platform/user/message_box.h"
 #include "platform/user/user.h"
+#include "system/file_error.h"
 #include "system/zuSystem.h"
 
 namespace {
@@ -62,6 +64,11 @@ int ReportError(const char* operation, const char* message) {
   MessageBoxA(MainWindow, text, kErrorTitle, MB_SYSTEMMODAL | MB_ICONWARNING);
   ErrorFlag = 1;
   return 0;
+}
+
+int ReportFileError(const char* operation, const char* message, const char* path, const char* member) {
+  plat::NoteUnreadableFile(path, member);
+  return ReportError(operation, message);
 }
 
 void ShowMessage(const char* format, ...) {

@@ -2,6 +2,7 @@
 // converters store them.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -15,5 +16,12 @@ std::string BesideExe(const char* name);
 // `pattern` (as "*.BMP"), in the order the folder lists them.
 void ForEachFileBesideExe(const char* folder, const char* pattern,
                           const std::function<void(const char* path)>& each);
+
+// Appends one member to the pack beside the executable: `write` puts its
+// bytes and says whether every write went through. A member that cannot be
+// written whole is taken off the pack again, so the pack never ends in half
+// a member, and the first such failure since ConvertWriteError was cleared
+// is kept there. A pack that cannot be opened is skipped (and kept there too).
+void AppendToPack(const char* pack, const std::function<bool(std::FILE* f)>& write);
 
 }  // namespace zuSystem

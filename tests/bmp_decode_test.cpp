@@ -368,9 +368,6 @@ TEST(BmpDecode, HostileHeadersFailCleanly) {
        "wider"},
       {"RLE image size past the data",
        [&] { return patched(Rle8File({0, 1}), kSizeImage, 0xFFFFFFFFu); }, "image size"},
-      {"RLE8 run past the row end", [&] { return Rle8File({5, 1, 0, 1}); }, "row end"},
-      {"RLE8 absolute run past the row end",
-       [&] { return Rle8File({0, 5, 1, 1, 1, 1, 1, 0, 0, 1}); }, "row end"},
       {"RLE8 absolute run past the data", [&] { return Rle8File({0, 8, 1, 2}); },
        "absolute run"},
       {"RLE4 absolute run past the data", [&] { return Rle4File({0, 4, 0x12}); },
@@ -379,7 +376,9 @@ TEST(BmpDecode, HostileHeadersFailCleanly) {
       {"RLE delta past the top", [&] { return Rle8File({0, 2, 0, 3, 0, 1}); }, "delta"},
       {"RLE delta cut short", [&] { return Rle8File({0, 2, 1}); }, "delta"},
       {"RLE run above the last row", [&] { return Rle8File({0, 0, 0, 0, 1, 1, 0, 1}); },
-       "row end"},
+       "last row"},
+      {"RLE absolute run above the last row", [&] { return Rle8File({0, 0, 0, 0, 0, 3, 1, 1, 1, 0, 0, 1}); },
+       "last row"},
       {"RLE8 index past the palette", [&] { return Rle8File({2, 3, 0, 1}); }, "palette"},
       {"RLE4 second nibble past the palette", [&] { return Rle4File({2, 0x13, 0, 1}); },
        "palette"},
@@ -429,6 +428,11 @@ TEST(BmpDecode, RleCodesAndSkippedPixels) {
       // Writers that stop after the last row without an end-of-bitmap code.
       {"no end of bitmap after the last row", false, {4, 1, 0, 0, 4, 2},
        {g, g, g, g, r, r, r, r}},
+      // What runs past the end of its row is dropped, and the next run of
+      // that row has nowhere to go.
+      {"run past the row end", false, {5, 1, 3, 2, 0, 0, 2, 2, 0, 1}, {g, g, o, o, r, r, r, r}},
+      {"absolute run past the row end", false, {0, 5, 2, 1, 2, 1, 2, 0, 0, 1}, {o, o, o, o, g, r, g, r}},
+      {"RLE4 run past the row end", true, {6, 0x12, 0, 0, 1, 0x20, 0, 1}, {g, o, o, o, r, g, r, g}},
   };
   for (const RleCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -437,6 +441,26 @@ TEST(BmpDecode, RleCodesAndSkippedPixels) {
     const char* why = nullptr;
     ASSERT_TRUE(DecodeBmp(b.data(), b.size(), out, true, &why)) << why;
     EXPECT_EQ(out.pixels, c.pixels);
+  }
+}
+
+// ImageMagick encodes each RLE8 row to its padded width: a picture 13 wide
+// has 3 pixels past every row's end, which readers drop.
+TEST(BmpDecode, Rle8RowsEncodedToTheirPaddedWidthDecode) {
+  std::ifstream in(std::string(ZU_TEST_DATA) + "/bmp-rle-rows/rle8-width13.bmp", std::ios::binary);
+  Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  DecodedBitmap out;
+  const char* why = nullptr;
+  ASSERT_TRUE(DecodeBmp(file.data(), file.size(), out, true, &why)) << why;
+  ASSERT_EQ(out.width, 13);
+  ASSERT_EQ(out.height, 6);
+  // White, a red rectangle (0, 0)-(6, 2), a blue one (7, 3)-(12, 5), a green point at (3, 4).
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 0; x < 13; ++x) {
+      std::uint32_t want = x <= 6 && y <= 2 ? 0xFF0000u : x >= 7 && y >= 3 ? 0x0000FFu : 0xFFFFFFu;
+      if (x == 3 && y == 4) want = 0x008000u;
+      EXPECT_EQ(out.pixels[static_cast<std::size_t>(y) * 13 + x], want) << x << ", " << y;
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/faults.h"
 #include "platform/gdi/bmp_decode.h"
 #include "platform/user/message_box.h"
+#include "sound/zuSound.h"
 #include "support/display.h"
 #include "support/program.h"
 #include "system/zuSystem.h"
@@ -155,22 +156,28 @@ TEST_F(DrawObjects, FailuresReportTheirMessageAndLeaveTheSlotFree) {
 }
 
 // Whoever started the program from a terminal reads each box there too, in
-// UTF-8 on one line, with the file that could not be read when a load failed.
+// UTF-8 on one line, with the file that could not be read when a load failed
+// (a picture, a sound, a pack).
 TEST_F(DrawObjects, EveryBoxIsAlsoWrittenToStderrWithTheFileThatFailed) {
   testing::internal::CaptureStderr();
-  zuSystem::ShowMessage("before");  // not asked for yet: nothing
+  zuDraw::LoadObject("missing.bmp", 2);  // not asked for yet: nothing
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   plat::EchoBoxesToStderr("mokumokubako");
+  // The file of a box shown before belongs to that box alone.
+  testing::internal::CaptureStderr();
+  zuSystem::ShowMessage("after");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), U8(u8"mokumokubako: メッセージ: after\n"));
   p.WriteFile("A/G/there.bmp", Bmp24(2, 2, [](int, int) { return 0x808080u; }));
   const std::string missing = p.exeFolder + "/missing.bmp";
   const std::string cannot = U8(u8"mokumokubako: エラー発生: zuDraw::LoadObject : BMPファイルを読み込めません\n");
+  const std::string readFailed = "mokumokubako: the file that could not be read: ";
+  p.WriteFile("A/G/empty.pak", "");
   const struct {
     const char* what;
     std::function<void()> act;
     std::string err;
   } cases[] = {
-      {"a failed load", [] { zuDraw::LoadObject("missing.bmp", 2); },
-       cannot + "mokumokubako: the file that could not be read: " + missing + "\n"},
+      {"a failed load", [] { zuDraw::LoadObject("missing.bmp", 2); }, cannot + readFailed + missing + "\n"},
       {"a message after it names no file", [] { zuSystem::ShowMessage("%d", 5); },
        U8(u8"mokumokubako: メッセージ: 5\n")},
       // No file beside the executable, but a resource of that name.
@@ -179,6 +186,36 @@ TEST_F(DrawObjects, EveryBoxIsAlsoWrittenToStderrWithTheFileThatFailed) {
          zuSystem::ReportError("x", "y");
        },
        U8(u8"mokumokubako: エラー発生: x : y\n")},
+      // Sounds and packs name theirs too: the pack, and the member looked for.
+      {"a missing WAVE file", [] { zuSound::LoadObject("missing.wav", 1); },
+       U8(u8"mokumokubako: エラー発生: zuSound::LoadObject : WAVEリソースが見つかりません\n") + readFailed +
+           p.exeFolder + "/missing.wav\n"},
+      {"no sound pack selected", [] { zuSound::LoadPack("a.wav", 1); },
+       U8(u8"mokumokubako: エラー発生: zuSound::LoadPack : パックファイル名が指定されていません\n")},
+      {"a missing sound pack", [] {
+         zuSound::SetPack("none.pak");
+         zuSound::LoadPack("a.wav", 1);
+       },
+       U8(u8"mokumokubako: エラー発生: zuSound::LoadPack : パックファイル名が指定されていません\n") + readFailed +
+           p.exeFolder + "/none.pak\n"},
+      {"a sound member that is not there", [] {
+         zuSound::SetPack("empty.pak");
+         zuSound::LoadStream("Tune.wav", 0);
+       },
+       U8(u8"mokumokubako: エラー発生: zuSound::LoadStream : WAVEファイルを読み込めません\n") + readFailed +
+           p.exeFolder + "/empty.pak (member TUNE.WAV)\n"},
+      {"a picture member that is not there", [] {
+         zuDraw::SetPackFile("empty.pak");
+         zuDraw::LoadPack("b.bmp", 2);
+       },
+       U8(u8"mokumokubako: エラー発生: zuDraw::LoadPack : BMPファイルを読み込めません\n") + readFailed +
+           p.exeFolder + "/empty.pak (member B.BMP)\n"},
+      {"a missing graphics pack", [] {
+         zuDraw::SetPackFile("none.pak");
+         zuDraw::SwapPack("b.bmp", 4, 2);
+       },
+       U8(u8"mokumokubako: エラー発生: zuDraw::SwapPack : パックファイル名が指定されていません\n") + readFailed +
+           p.exeFolder + "/none.pak\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

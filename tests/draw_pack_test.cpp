@@ -2,6 +2,7 @@
 // reloading members, reloads after surface loss, and damaged packs.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/faults.h"
 #include "support/display.h"
 #include "support/program.h"
+#include "support/room.h"
 #include "system/zuSystem.h"
 
 namespace {
@@ -93,6 +95,27 @@ TEST_F(GraphicsPack, ConvertWritesEachBmpAsUpperCaseNameAndFifteenBitWords) {
   p.WriteFile("A/G/top.bmp", Bmp24(1, 1, [](int, int) { return 0xFFFFFFu; }));
   EXPECT_EQ(zuDraw::Convert("Q.PAK", "", 1), 1);
   EXPECT_EQ(p.ReadFile("A/G/Q.PAK"), Member(1, 1, "TOP.BMP", {0x7FFF}));
+}
+
+// A write that fails (a full disk) leaves the pack as it was before the
+// member, and the conversion says why in ConvertWriteError.
+TEST_F(GraphicsPack, AMemberThatCannotBeWrittenWholeIsTakenOffAgain) {
+  Open(32);
+  p.WriteFile("A/G/art/a.bmp", Bmp24(1, 1, [](int, int) { return 0xFFFFFFu; }));
+  p.WriteFile("A/G/art/big.bmp", Bmp24(100, 100, [](int, int) { return 0xFFFFFFu; }));
+  const std::string a = Member(1, 1, "A.BMP", {0x7FFF});
+  ConvertWriteError = 0;
+  {
+    FileRoom room(4096);
+    EXPECT_EQ(zuDraw::Convert("P.PAK", "art", 1), 1);
+  }
+  EXPECT_EQ(p.ReadFile("A/G/P.PAK"), a);
+  EXPECT_EQ(ConvertWriteError, EFBIG);
+  ConvertWriteError = 0;
+  EXPECT_EQ(zuDraw::Convert("P.PAK", "art", 1), 1);
+  EXPECT_EQ(p.ReadFile("A/G/P.PAK").size(), a.size() + 4 + 8 + 20000);
+  EXPECT_EQ(ConvertWriteError, 0);
+  EXPECT_EQ(ErrorFlag, 0);
 }
 
 TEST_F(GraphicsPack, ConvertRefusesADesktopOfSixteenBitsAndTouchesNothing) {
@@ -349,6 +372,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DamageCase{"Intact", kA + kB, 5, ""},
         DamageCase{"EmptyMemberBefore", Member(0, 0, "E.BMP", {}) + kB, 5, ""},
+        // No conversion writes a member without a name; zero bytes read as nothing else.
+        DamageCase{"NamelessMemberBefore", kA + Member(0, 0, "", {}) + kB, 0, "zuDraw::LoadPack : " + kCannotLoad},
         DamageCase{"PixelsCutShort", kA + Cut(kB, 1), 0, "zuDraw::LoadPack : " + kCannotLoad},
         DamageCase{"GigabytesOfPixels", Member(0xFFFF, 0xFFFF, "B.BMP", {1, 2}), 0,
                    "zuDraw::LoadPack : " + kCannotLoad},

@@ -473,6 +473,17 @@ TEST_F(Present, EveryWipeKindMovesItsEdgesStepByStep) {
   }
 }
 
+// Closing edges that pass each other (more than half the rectangle left a
+// step) stop at the middle, for kind 7 both pairs at once.
+TEST_F(Present, AClosingWipeWhoseEdgesCrossSnapsToTheMiddle) {
+  std::vector<RECT> seen = RunWipe(1, 7, 249, 0);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(Show(seen[0]), Show({250, 250, 550, 350}));
+  EXPECT_EQ(Show(seen[1]), Show({400, 300, 400, 300}));
+  EXPECT_EQ(WipeState, -1);
+  EXPECT_EQ(WipeClosed, 1);
+}
+
 TEST_F(Present, AWipeOfAnUnknownKindEndsAtOnceWithTheRectangleItReports) {
   for (int kind : {10, -3}) {
     SCOPED_TRACE(kind);

@@ -129,6 +129,14 @@ TEST_P(ColourTest, GreyIsTheThirdOfTheChannelSum) {
                        [](int o) { return zuDraw::DrawGray(3, 3, o, 0, 0, 1, 1); }),
               L().Pack(c.grey, c.grey, c.grey));
   }
+  // A 5-5-5 word with bit 15 set splits into no channels at all: black, as
+  // in every 5-bit effect, whatever its other bits.
+  if (GetParam()) {
+    for (std::uint16_t v : {0xFFFF, 0x801F, 0x8000}) {
+      SCOPED_TRACE(v);
+      EXPECT_EQ(OnePixel(v, [](int o) { return zuDraw::DrawGray(3, 3, o, 0, 0, 1, 1); }), 0);
+    }
+  }
 }
 
 TEST_P(ColourTest, TransparentSourcePixelsLeaveTheBackground) {

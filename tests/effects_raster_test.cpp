@@ -196,6 +196,29 @@ TEST_F(Raster, ScrollTilesCoverTheScreenAndScrollWithinOneTile) {
   EXPECT_EQ(Back(799, 599), V((799 + 1) % kW, (599 + 3) % kH));
 }
 
+// A frame that moves the picture by more than a whole tile (or rectangle)
+// still leaves every offset within one, so the tiles cover the screen and
+// every row drawn is a row of the rectangle.
+TEST_F(Raster, AFrameLongerThanATileStillWrapsTheScrollsIntoRange) {
+  Frame(500);
+  zuDraw::DrawScrollTile(400, -90, object, 0, 0, kW, kH);
+  EXPECT_EQ(zuDraw::ScrollTileX, -1);  // 200 less 67 tiles
+  EXPECT_EQ(zuDraw::ScrollTileY, -1);  // -45 and 11 tiles
+  zuDraw::DrawScrollTile(0, 0, object, 0, 0, kW, kH);
+  EXPECT_EQ(Back(0, 0), V(1, 1));
+  EXPECT_EQ(Back(799, 599), V((799 + 1) % kW, (599 + 1) % kH));
+
+  zuDraw::DrawWaveScroll(200, 0, 0, 0, 0, -22, object, 0, 0, kW, kH);
+  EXPECT_EQ(zuDraw::WaveScrollRows, 3);  // 11 rows: two rectangles and 3
+  zuDraw::DrawWaveTile(0, 0, 0, 0, 0, 18, object, 0, 0, kW, kH);
+  EXPECT_EQ(zuDraw::WaveTileRows, 3);  // -9 rows
+  zuDraw::ClearScreen();
+  zuDraw::DrawWaveScroll(200, 10, 0, 0, 0, 0, object, 0, 0, kW, kH);
+  EXPECT_EQ(Rows(10, 4), (std::vector<Landing>{{200, 3}, {200, 0}, {200, 1}, {200, 2}}));
+  zuDraw::DrawWaveTile(20, 24, 0, 0, 0, 0, object, 0, 0, kW, kH);
+  EXPECT_EQ(Rows(20, 4), (std::vector<Landing>{{0, 3}, {0, 0}, {0, 1}, {0, 2}}));
+}
+
 TEST_F(Raster, ZeroSizedTilesDrawNothingAndKeepTheirState) {
   Frame(500);
   zuDraw::DrawScrollTile(-4, -4, object, 1, 0, 1, kH);

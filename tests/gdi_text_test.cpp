@@ -250,6 +250,40 @@ TEST(GdiTextDraw, EachCharacterInksItsOwnAdvance) {
   EXPECT_EQ(inkIn(28, 80), 0);
 }
 
+// Every pixel a glyph's spans name, and no other, at small sizes and at the
+// large ones whose long runs are filled several pixels at a time.
+TEST(GdiTextDraw, GlyphsInkExactlyTheirSpans) {
+  const char* text = "漢字Ｗ田 il";
+  for (LONG height : {12, 24, 48, 96}) {
+    for (plat::PixelLayout layout : {plat::PixelLayout::Rgb565, plat::PixelLayout::Xrgb8888}) {
+      SCOPED_TRACE(testing::Message() << height << " pixels, " << plat::BytesPerPixel(layout) * 8
+                                      << " bits");
+      Canvas canvas(600, 120, layout);
+      const LOGFONTA lf = MakeLogFont("標準ゴシック", height);
+      canvas.Use(lf);
+      canvas.Colors(TRANSPARENT);
+      ASSERT_TRUE(TextOutA(canvas.dc(), 3, 2, text, static_cast<int>(std::strlen(text))));
+      const plat::FontInstance* font = plat::ResolveFont(lf);
+      ASSERT_NE(font, nullptr);
+      std::vector<bool> ink(600 * 120, false);
+      long long pen = 3;
+      for (std::size_t i = 0; i < std::strlen(text);) {
+        const plat::Glyph& g = font->GlyphOf(plat::NextCharCode(text, i));
+        for (const plat::GlyphSpan& span : g.spans)
+          for (int x = span.x0; x < span.x1; ++x)
+            ink[static_cast<std::size_t>(2 + font->Ascent() - g.top + span.y) * 600 + pen + g.left +
+                x] = true;
+        pen += g.advance;
+      }
+      int wrong = 0;
+      for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 600; ++x)
+          wrong += (canvas.At(x, y) == canvas.Native(kWhite)) != ink[static_cast<std::size_t>(y) * 600 + x];
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+}
+
 TEST(GdiTextDraw, UnderlineAndBold) {
   Canvas canvas(100, 40, plat::PixelLayout::Rgb565);
   LOGFONTA lf = MakeLogFont("標準ゴシック", 12);
@@ -273,7 +307,16 @@ TEST(GdiTextDraw, UnderlineAndBold) {
   EXPECT_EQ(tm.tmHeight, 12);
 }
 
-TEST(GdiTextDraw, ClippedAtTheBufferEdgesWithoutWritingOutside) {
+// Inside the buffer, and around every pixel that changed.
+bool Covers(const RECT& bounds, const RECT& changed, int width, int height) {
+  if (bounds.left < 0 || bounds.top < 0 || bounds.right > width || bounds.bottom > height)
+    return false;
+  if (changed.left >= changed.right) return true;
+  return bounds.left <= changed.left && bounds.top <= changed.top &&
+         bounds.right >= changed.right && bounds.bottom >= changed.bottom;
+}
+
+TEST(GdiTextDraw, ClippedAtTheBufferEdgesWithoutWritingOutsideAndWithinItsBounds) {
   struct Case {
     int x, y;
     LONG escapement;
@@ -308,6 +351,7 @@ TEST(GdiTextDraw, ClippedAtTheBufferEdgesWithoutWritingOutside) {
                                    plat::PixelLayout::Xrgb8888}) {
     Canvas canvas(40, 20, layout);
     canvas.Colors(OPAQUE);
+    SetBoundsRect(canvas.dc(), nullptr, DCB_ENABLE);
     for (bool opaque : {true, false}) {
       for (const Case& c : cases) {
         LOGFONTA lf = MakeLogFont("標準ゴシック", 12);
@@ -316,14 +360,65 @@ TEST(GdiTextDraw, ClippedAtTheBufferEdgesWithoutWritingOutside) {
         canvas.Use(lf);
         SetBkMode(canvas.dc(), opaque ? OPAQUE : TRANSPARENT);
         canvas.Fill(kPaper);
+        SetBoundsRect(canvas.dc(), nullptr, DCB_RESET);
         EXPECT_TRUE(TextOutA(canvas.dc(), c.x, c.y, text, length));
         ASSERT_TRUE(canvas.GuardIntact()) << c.x << "," << c.y << " " << c.escapement;
+        RECT changed = canvas.Changed(), bounds;
+        const UINT state = GetBoundsRect(canvas.dc(), &bounds, 0);
+        EXPECT_EQ(state, changed.right > changed.left ? DCB_SET : DCB_RESET);
+        EXPECT_TRUE(Covers(bounds, changed, 40, 20))
+            << c.x << "," << c.y << " " << c.escapement << ": " << bounds.left << ","
+            << bounds.top << "-" << bounds.right << "," << bounds.bottom;
         if (!opaque) continue;
-        RECT changed = canvas.Changed();
         EXPECT_EQ(changed.right > changed.left, c.visible) << c.x << "," << c.y;
       }
     }
   }
+}
+
+TEST(GdiBounds, AccumulateWhileEnabledAndResetOnRequest) {
+  Canvas canvas(60, 30, plat::PixelLayout::Rgb565);
+  canvas.Use(MakeLogFont("標準ゴシック", 12));
+  canvas.Colors(TRANSPARENT);
+  HDC dc = canvas.dc();
+  RECT r;
+  // Off until enabled.
+  EXPECT_EQ(SetBoundsRect(dc, nullptr, DCB_RESET), DCB_DISABLE | DCB_RESET);
+  TextOutA(dc, 2, 2, "ab", 2);
+  EXPECT_EQ(GetBoundsRect(dc, &r, 0), DCB_RESET);
+  EXPECT_EQ(SetBoundsRect(dc, nullptr, DCB_ENABLE), DCB_DISABLE | DCB_RESET);
+  // Two lines make one rectangle around both.
+  TextOutA(dc, 2, 2, "ab", 2);
+  TextOutA(dc, 30, 15, "cd", 2);
+  EXPECT_EQ(GetBoundsRect(dc, &r, DCB_RESET), DCB_SET);
+  EXPECT_TRUE(Covers(r, canvas.Changed(), 60, 30));
+  EXPECT_LT(r.left, 10);
+  EXPECT_GT(r.right, 30);
+  EXPECT_EQ(GetBoundsRect(dc, &r, 0), DCB_RESET);
+  EXPECT_EQ(r.right - r.left, 0);
+  // Lines of a box, an empty one between them: around the two, not out to
+  // the corner.
+  canvas.Fill(kPaper);
+  RECT box{20, 8, 60, 30};
+  DrawTextA(dc, "ab\n\ncd", -1, &box, DT_NOPREFIX);
+  EXPECT_EQ(GetBoundsRect(dc, &r, DCB_RESET), DCB_SET);
+  EXPECT_TRUE(Covers(r, canvas.Changed(), 60, 30));
+  EXPECT_GE(r.left, 18);
+  EXPECT_GE(r.top, 8);
+  // A rectangle added by hand; a shape counts the whole target.
+  const RECT added{5, 6, 7, 8};
+  EXPECT_EQ(SetBoundsRect(dc, &added, DCB_ACCUMULATE), DCB_ENABLE | DCB_RESET);
+  GetBoundsRect(dc, &r, DCB_RESET);
+  EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}), (std::vector<LONG>{5, 6, 7, 8}));
+  Rectangle(dc, 1, 1, 4, 4);
+  GetBoundsRect(dc, &r, 0);
+  EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}), (std::vector<LONG>{0, 0, 60, 30}));
+  // Disabled again, drawing adds nothing.
+  SetBoundsRect(dc, nullptr, DCB_DISABLE | DCB_RESET);
+  TextOutA(dc, 2, 2, "ab", 2);
+  EXPECT_EQ(GetBoundsRect(dc, &r, 0), DCB_RESET);
+  EXPECT_EQ(GetBoundsRect(nullptr, &r, 0), 0u);
+  EXPECT_EQ(GetBoundsRect(dc, nullptr, 0), 0u);
 }
 
 TEST(GdiTextDraw, TurnedLineLiesAlongItsDirection) {

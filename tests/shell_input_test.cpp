@@ -422,6 +422,28 @@ TEST(Keys, CountKeyCountsReleasesAndShiftTogglesOnRelease) {
   });
 }
 
+// Losing activation shows the system cursor for the other programs, once:
+// in full screen, where the loop leaves the cursor alone, it stays shown, and
+// a second loss does not raise the display count again.
+TEST(Cursor, LosingActivationShowsTheCursorOnce) {
+  Program p;
+  std::vector<bool> visible;
+  p.RunFrames(5, [&](int turn) {
+    visible.push_back(p.host.CursorVisible());
+    if (turn == 0) p.host.MoveMouse(10, 10);  // over the picture: hidden
+    if (turn == 1) {
+      FullScreenMode = 1;
+      p.host.Focus(false);
+    }
+    if (turn == 2) {
+      EXPECT_EQ(CursorShown, 1);
+      p.host.Focus(false);
+    }
+    if (turn == 3) FullScreenMode = 0;  // the loop hides it again, once
+  });
+  EXPECT_EQ(visible, (std::vector<bool>{true, false, true, true, false}));
+}
+
 TEST(Cursor, ConfinementFollowsTheWindowWhenAsked) {
   Program p;
   p.RunFrames(3, [&](int turn) {

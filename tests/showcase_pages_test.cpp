@@ -171,6 +171,81 @@ TEST_F(ShowPages, LeavingTheOverlayAndAShutWipeLeavesTheWholeScreenToTheNextPage
   EXPECT_EQ(clipAfter.bottom, 600);
 }
 
+// What every page shows besides its pieces: its title and the key help, and
+// labels that keep apart. Each page is looked at after 35 frames.
+TEST_F(ShowPages, EveryPageShowsItsTitleAndKeyHelpAndLabelsThatKeepApart) {
+  constexpr int kFrames = 40;
+  // The title's colour, (255, 250, 220), and the key help's ground, (0, 0, 128), at 5-6-5.
+  auto title = [](std::uint32_t c) { return (c & 0xFFFFFF) == 0xFFFBDE; };
+  auto help = [](std::uint32_t c) { return (c & 0xFFFFFF) == 0x000084; };
+  auto count = [](const std::vector<std::uint32_t>& pic, const Rect& r, auto match) {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) n += match(pic[static_cast<std::size_t>(y) * 800 + x]);
+    return n;
+  };
+  std::vector<std::vector<std::uint32_t>> pictures(kPageCount);
+  std::vector<std::vector<show::LabelBox>> labels(kPageCount);
+  // From page to page with PageDown, as a person goes.
+  int result = Run(kPageCount * kFrames, [&](int t) {
+    if (t % kFrames == kFrames - 5) {
+      pictures[CurrentScene - 1] = p.host.Picture();
+      labels[CurrentScene - 1] = show::Labels();
+    }
+    Key(t, t - t % kFrames + kFrames - 3, VK_NEXT);
+  });
+  EXPECT_EQ(result, 0);
+  for (int page = 0; page < kPageCount; ++page) {
+    SCOPED_TRACE(kPageNames[page]);
+    const std::vector<std::uint32_t>& pic = pictures[page];
+    ASSERT_EQ(pic.size(), 800u * 600u);
+    EXPECT_GT(count(pic, {16, 18, 790, 46}, title), 100) << "no title";
+    EXPECT_GT(count(pic, {0, 588, 540, 598}, help), 2000) << "no key help";
+    for (std::size_t a = 0; a < labels[page].size(); ++a)
+      for (std::size_t b = a + 1; b < labels[page].size(); ++b) {
+        const show::LabelBox& l = labels[page][a];
+        const show::LabelBox& m = labels[page][b];
+        // A word's width apart at least, where they share rows.
+        constexpr int kGap = 8;
+        EXPECT_FALSE(l.left < m.right + kGap && m.left < l.right + kGap && l.top < m.bottom && m.top < l.bottom)
+            << "labels " << a << " and " << b << " run together";
+      }
+  }
+  // Over the raster page's busy bricks the title stands on a shaded band:
+  // what is not the title there is dark, a quarter of the bricks at most.
+  const std::vector<std::uint32_t>& raster = pictures[kPageRaster - 1];
+  int bright = count(raster, {16, 18, 790, 46}, [&](std::uint32_t c) {
+    return !title(c) && (((c >> 16) & 0xFF) > 0x48 || ((c >> 8) & 0xFF) > 0x48 || (c & 0xFF) > 0x48);
+  });
+  EXPECT_EQ(bright, 0);
+}
+
+// F12 saves the screen beside the executable and says where, on the screen
+// (over the key help) and on stderr.
+TEST_F(ShowPages, F12SaysWhereTheCaptureWent) {
+  std::vector<std::uint32_t> before, after;
+  testing::internal::CaptureStderr();
+  int result = Run(20, [&](int t) {
+    if (t == 0) CurrentScene = kPageFills;
+    if (t == 9) before = p.host.Picture();
+    Key(t, 10, VK_F12);
+    if (t == 15) after = p.host.Picture();
+  });
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(result, 0);
+  const std::string file = p.exeFolder + "/capture001.bmp";
+  EXPECT_NE(err.find("zushow: saved the screen to " + file + "\n"), std::string::npos) << err;
+  EXPECT_TRUE(fs::exists(file));
+  // The note is a debug line of its own, its ground the key help's.
+  auto noted = [](const std::vector<std::uint32_t>& pic) {
+    int n = 0;
+    for (int x = 0; x < 400; ++x) n += (pic[static_cast<std::size_t>(578) * 800 + x] & 0xFFFFFF) == 0x000084;
+    return n;
+  };
+  EXPECT_EQ(noted(before), 0);
+  EXPECT_GT(noted(after), 100);
+}
+
 }  // namespace
 
 namespace {

@@ -479,6 +479,36 @@ TEST_F(Sound, PlayWaveSyncPlaysTheFileToItsEndAndBringsTheSoundsBack) {
   EXPECT_EQ(p.host.Clock(), start);
 }
 
+// The format SelectFormat chose is the device's: PlayWaveSync lets the device
+// go, the simple player plays at the output's own format, and the device
+// RestoreDevice makes mixes at that format too, until it is chosen again.
+TEST_F(Sound, AFormatChosenLastsAsLongAsTheDeviceThatChoseIt) {
+  int s = LoadTone(1);
+  ASSERT_EQ(zuSound::SelectFormat(1, 8, 8), 1);
+  EXPECT_EQ(p.host.AudioOutputFormat().rate, 8000);
+  p.WriteFile("ding.wav", wave::Pcm16(1, 11025, wave::Sine(5512, 1, 441, 11025, 0.25)));  // 0.5 s
+  p.host.ClearAudio();
+  zuSound::PlayWaveSync("ding.wav");
+  const host::AudioFormat after = p.host.AudioOutputFormat();
+  EXPECT_EQ(after.rate, 44100);
+  EXPECT_EQ(after.channels, 2);
+  EXPECT_EQ(after.bits, 16);
+  // Half a second and the player's tail, in stereo at 44100 Hz.
+  EXPECT_GE(p.host.AudioSamples().size(), 2u * 22050);
+  EXPECT_NEAR(wave::Peak(p.host.AudioSamples(), 2, 0, 0, 22000), 8176, 2);
+  ASSERT_NE(Buffer(s, 0), nullptr);
+
+  ASSERT_EQ(zuSound::SelectFormat(1, 22, 16), 1);
+  EXPECT_EQ(p.host.AudioOutputFormat().rate, 22050);
+  zuSound::RestoreDevice();
+  EXPECT_EQ(p.host.AudioOutputFormat().rate, 44100);
+  EXPECT_EQ(p.host.AudioOutputFormat().channels, 2);
+  ASSERT_NE(Buffer(s, 0), nullptr);
+  zuSound::Play(s, 0);
+  EXPECT_GT(wave::Peak(Listen(50), 2, 0, 0, 2000), 16000);
+  EXPECT_TRUE(p.host.Boxes().empty());
+}
+
 TEST(SoundWithoutDevice, EveryOperationReturnsAtOnceWithoutABox) {
   Program p;
   plat::FailAlways(plat::FaultCall::DirectSoundCreate);

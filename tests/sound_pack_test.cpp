@@ -3,6 +3,7 @@
 // loaded back sample for sample.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "sound/zuSound.h"
 #include "support/display.h"
 #include "support/program.h"
+#include "support/room.h"
 #include "support/sound_pack_bytes.h"
 #include "system/zuSystem.h"
 
@@ -127,6 +129,39 @@ TEST_F(SoundPack, AnUnreadableWaveBecomesAnEmptyMemberThatTheWalkPassesOver) {
   EXPECT_EQ(p.ReadFile("A/G/SE.PAK").size(), 14u + 4 + 6 + 4 + 18 + 4);
   zuSound::AppendPack("SE.PAK", longName.substr(1).c_str());  // 127 bytes
   EXPECT_EQ(p.ReadFile("A/G/SE.PAK").size(), 14u + 36 + 4 + 128 + 4);
+  // Nor is a member without a name, which would end every walk.
+  zuSound::AppendPack("SE.PAK", "SE\\");
+  EXPECT_EQ(p.ReadFile("A/G/SE.PAK").size(), 14u + 36 + 4 + 128 + 4);
+}
+
+// A write that fails (a full disk) leaves the pack as it was before the
+// member, and the conversion says why in ConvertWriteError.
+TEST_F(SoundPack, AMemberThatCannotBeWrittenWholeIsTakenOffAgain) {
+  const std::string big = Samples(20000, 3);
+  p.WriteFile("A/G/big.wav", wave::Riff(wave::Chunk("fmt ", wave::Format(1, 1, 11025, 16)) + wave::Chunk("data", big)));
+  p.WriteFile("A/G/small.wav", wave::Riff(wave::Chunk("fmt ", wave::Format(1, 1, 11025, 16)) + wave::Chunk("data", "ab")));
+  const std::string small = PackMember("SMALL.WAV", PcmBlock(1, 11025, 16), "ab");
+  p.WriteFile("A/G/SE.PAK", small);
+  ConvertWriteError = 0;
+  {
+    FileRoom room(4096);
+    zuSound::AppendPack("SE.PAK", "BIG.WAV");
+    EXPECT_EQ(p.ReadFile("A/G/SE.PAK"), small);
+    EXPECT_EQ(ConvertWriteError, EFBIG);
+    // What still fits is written; the first failure is the one kept.
+    zuSound::AppendPack("SE.PAK", "SMALL.WAV");
+    EXPECT_EQ(p.ReadFile("A/G/SE.PAK"), small + small);
+    zuSound::AppendPack("NEW\\SE.PAK", "SMALL.WAV");
+    EXPECT_EQ(ConvertWriteError, EFBIG);
+  }
+  ConvertWriteError = 0;
+  zuSound::AppendPack("NEW\\SE.PAK", "SMALL.WAV");  // no such folder
+  EXPECT_EQ(ConvertWriteError, ENOENT);
+  ConvertWriteError = 0;
+  zuSound::AppendPack("SE.PAK", "BIG.WAV");
+  EXPECT_EQ(p.ReadFile("A/G/SE.PAK"), small + small + PackMember("BIG.WAV", PcmBlock(1, 11025, 16), big));
+  EXPECT_EQ(ConvertWriteError, 0);
+  EXPECT_TRUE(p.host.Boxes().empty());
 }
 
 TEST_F(SoundPack, MembersAreFoundByTheirUpperCaseNameAndTheFirstOfTwoWins) {
@@ -280,6 +315,10 @@ INSTANTIATE_TEST_SUITE_P(
                "b.wav", kCannotLoad},
         Damage{"NameWithoutItsZeroByte", [](const std::string& a, const std::string& b) { return a + b.substr(0, 9); },
                "b.wav", kCannotLoad},
+        // No conversion writes a member without a name; zero bytes read as nothing else.
+        Damage{"NamelessMemberBefore",
+               [](const std::string& a, const std::string& b) { return a + PackMember("", "", "") + b; }, "b.wav",
+               kCannotLoad},
         Damage{"SizeCut", [](const std::string& a, const std::string&) { return a + "\x06\x00"; }, "b.wav", kCannotLoad},
         Damage{"GigabytesOfSamples", [](const std::string& a, const std::string& b) { return a + Patch(b, 0, 0xFFFFFFF0u); },
                "b.wav", kCannotLoad},

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/faults.h"
+#include "platform/user/message_box.h"
 #include "sound/zuSound.h"
 #include "support/display.h"
 #include "support/program.h"
@@ -329,27 +330,41 @@ TEST_F(Stream, LoadFailuresReportAndLeaveTheEntryFree) {
   EXPECT_EQ(p.LastBox(), ErrorBox(u8"zuSound::LoadStream", u8"オブジェクト数が多過ぎます"));
 }
 
-TEST_F(Stream, ARefillThatCannotReadThePackIsDueAgainAtTheNextCall) {
-  int s = LoadRamp();
-  std::size_t from = p.host.AudioSamples().size();
-  zuSound::PlayLoop(s, -1);
-  Run(3984);
-  fs::rename(p.exeFolder + "/music.pak", p.exeFolder + "/away.pak");
-  StreamState held = SoundObjectTable[s].stream;
-  p.host.AdvanceClock(frameMs);  // the cursor wraps into the chunk written last
-  EXPECT_EQ(zuSound::Streaming(), 0);
-  EXPECT_EQ(p.LastBox(), ErrorBox(u8"zuSound::Streaming", u8"パックファイル名が指定されていません"));
-  const StreamState& now = SoundObjectTable[s].stream;
-  EXPECT_NE(now.lastPlay, held.lastPlay);
-  EXPECT_EQ(now.bytesRead, held.bytesRead);
-  EXPECT_EQ(now.readPos, held.readPos);
-  EXPECT_EQ(now.writePos, held.writePos);
-  EXPECT_EQ(now.chunkStart, held.chunkStart);
-  EXPECT_EQ(now.wrapMark, held.wrapMark);
-  fs::rename(p.exeFolder + "/away.pak", p.exeFolder + "/music.pak");
-  Run(5000);
-  std::vector<std::int16_t> left = LeftSince(from);
-  EXPECT_EQ(FirstMismatch(left, wave::Ramp(left.size())), -1);
+// A pack deleted or replaced by a folder while its stream plays: the refill
+// reports once and stops that stream, and a new play reads the pack afresh.
+TEST_F(Stream, ARefillThatCannotReadThePackReportsOnceAndStopsTheStream) {
+  for (bool folder : {false, true}) {
+    SCOPED_TRACE(folder ? "replaced by a folder" : "deleted");
+    int s = LoadRamp();
+    zuSound::PlayLoop(s, -1);
+    Run(3984);
+    fs::rename(p.exeFolder + "/music.pak", p.exeFolder + "/away.pak");
+    if (folder) fs::create_directory(p.exeFolder + "/music.pak");
+    std::size_t boxes = p.host.Boxes().size();
+    p.host.AdvanceClock(frameMs);  // the cursor wraps into the chunk written last
+    plat::EchoBoxesToStderr("zushow");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(zuSound::Streaming(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              U8(u8"zushow: エラー発生: zuSound::Streaming : パックファイル名が指定されていません\n") +
+                  "zushow: the file that could not be read: " + p.exeFolder + "/music.pak\n");
+    plat::EchoBoxesToStderr("");
+    EXPECT_EQ(p.LastBox(), ErrorBox(u8"zuSound::Streaming", u8"パックファイル名が指定されていません"));
+    EXPECT_FALSE(Playing(s));
+    Run(12000);
+    EXPECT_EQ(p.host.Boxes().size(), boxes + 1);
+
+    fs::remove(p.exeFolder + "/music.pak");
+    fs::rename(p.exeFolder + "/away.pak", p.exeFolder + "/music.pak");
+    std::size_t from = p.host.AudioSamples().size();
+    zuSound::PlayLoop(s, -1);
+    Run(5000);
+    std::vector<std::int16_t> left = LeftSince(from);
+    EXPECT_GT(left.size(), 100000u);
+    EXPECT_EQ(FirstMismatch(left, wave::Ramp(left.size())), -1);
+    EXPECT_EQ(p.host.Boxes().size(), boxes + 1);
+    zuSound::ReleaseObject(s);
+  }
 }
 
 TEST_F(Stream, TheReloadPassReadsTheStreamsOwnPackAndKeepsItsSettings) {

@@ -559,6 +559,81 @@ TEST_P(Averaging, TheBlockAroundEachSecondPixelMeetsTheBackground) {
   }
 }
 
+// Regions wide enough for the rows that average several pixels at once,
+// from even and odd columns, cut by the buffer's edges, against the block
+// rule worked pixel by pixel.
+TEST_P(Averaging, WideRegionsFollowTheBlockRuleAtEveryPixel) {
+  const Depth d = GetParam();
+  const int shifts[3] = {d.maxValue == 31 ? 11 : 16, d.maxValue == 31 ? 6 : 8, 0};
+  const auto M = static_cast<std::uint32_t>(d.maxValue);
+  std::uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+  // Sparse text of many colours, spare bits included, in rows 0 to 40 and
+  // in the last columns of object 3.
+  zuDraw::ClearObject(3);
+  std::vector<std::uint32_t> source(800 * 41, 0);
+  for (int y = 0; y < 41; ++y)
+    for (int x = 0; x < 800; ++x) {
+      if (x >= 90 && x < 740) continue;
+      if (next() % 3 != 0) continue;
+      std::uint32_t v = d.pack(next() % (M + 1), next() % (M + 1), next() % (M + 1));
+      if (next() % 4 == 0) v |= d.spare;
+      if (v == 0) v = d.pack(1, 0, 0);
+      source[static_cast<std::size_t>(y) * 800 + x] = v;
+      Source(x, y, v);
+    }
+  std::vector<std::uint32_t> back(800 * 40);
+  for (std::size_t k = 0; k < back.size(); ++k) {
+    back[k] = d.pack(next() % (M + 1), next() % (M + 1), next() % (M + 1));
+    SetSurfacePixel(BackSurface, static_cast<int>(k % 800), 300 + static_cast<int>(k / 800),
+                    back[k]);
+  }
+  const std::uint32_t marker = d.pack(1, 2, 3);
+  struct Region {
+    int sl, st, sr, sb;
+  };
+  for (const Region r : {Region{0, 0, 90, 40}, Region{1, 3, 88, 36}, Region{5, 0, 61, 17},
+                         Region{740, 1, 800, 41}, Region{741, 0, 810, 30}}) {
+    SCOPED_TRACE(testing::Message() << "from column " << r.sl << ", row " << r.st);
+    const int W = (r.sr - r.sl) / 2, H = (r.sb - r.st) / 2;
+    const int dx = 7 + r.sl % 2;
+    for (int j = 0; j < 24; ++j)
+      for (int i = 0; i < 60; ++i) SetSurfacePixel(DrawObjectTable[2].surface, dx + i, 300 + j, marker);
+    ASSERT_EQ(zuFont::SmoothLine(dx, 300, r.sl, r.st, r.sr, r.sb), 1);
+    const std::vector<std::uint32_t> out = SurfacePixels(DrawObjectTable[2].surface);
+    int wrong = 0;
+    for (int j = 0; j < 24; ++j)
+      for (int i = 0; i < 60; ++i) {
+        std::uint32_t expected = marker;
+        if (i < W && j < H && dx + i < 800) {
+          std::uint32_t sum[3] = {}, n = 0;
+          for (int y = r.st + 2 * j - 1; y <= r.st + 2 * j + 1; ++y)
+            for (int x = r.sl + 2 * i - 1; x <= r.sl + 2 * i + 1; ++x) {
+              if (x < r.sl || x >= std::min(r.sr, 800) || y < r.st || y >= r.sb) continue;
+              const std::uint32_t v = source[static_cast<std::size_t>(y) * 800 + x];
+              if (v == 0) continue;
+              for (int k = 0; k < 3; ++k) sum[k] += (v >> shifts[k]) & M;
+              n += 1;
+            }
+          if (n != 0) {
+            const std::uint32_t b = back[static_cast<std::size_t>(j) * 800 + dx + i];
+            std::uint32_t c[3];
+            for (int k = 0; k < 3; ++k)
+              c[k] = std::min<std::uint32_t>(
+                  (sum[k] + M + (n < 8 ? (8 - n) * ((b >> shifts[k]) & M) : 0)) / 8, M);
+            expected = d.maxValue == 31 ? (c[0] << 11) | (c[1] << 6) | c[2]
+                                        : (c[0] << 16) | (c[1] << 8) | c[2];
+          }
+        }
+        const std::uint32_t got = out[static_cast<std::size_t>(300 + j) * 800 + dx + i];
+        if (got != expected && ++wrong <= 5)
+          ADD_FAILURE() << "output " << i << ", " << j << ": " << std::hex << got << " not "
+                        << expected;
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, Averaging,
                          ::testing::Values(Depth{16, 31, Pack565, 0x0020},
                                            Depth{32, 255, PackX888, 0xFF000000},
@@ -744,6 +819,33 @@ TEST_F(Decorated, ALeadByteAtTheEndIsNotReadPast) {
   zuFont::DrawSmoothText(0, 0, 400, 100, text, 0);
   EXPECT_EQ(GlyphRectCount, 2);
   zuFont::EndSmoothText();
+}
+
+// A null text is an empty one: nothing drawn, the cells as for "", for every
+// entry point.
+TEST_F(Decorated, ANullTextDrawsNothingAsAnEmptyOneDoes) {
+  using Entry = void (*)(int, int, int, int, const char*, int);
+  const struct {
+    const char* name;
+    Entry draw;
+    bool smooth;
+  } entries[] = {{"DrawDecoratedText", zuFont::DrawDecoratedText, false},
+                 {"PrepareDecoratedText", zuFont::PrepareDecoratedText, false},
+                 {"DrawSmoothText", zuFont::DrawSmoothText, true},
+                 {"PrepareSmoothText", zuFont::PrepareSmoothText, true}};
+  for (const auto& e : entries) {
+    SCOPED_TRACE(e.name);
+    e.smooth ? BeginSmooth(16) : Begin(16);
+    e.draw(0, 0, 400, 100, "ab", kTextShadow);
+    zuDraw::ClearScreen();
+    e.draw(0, 0, 400, 100, nullptr, kTextShadow);
+    EXPECT_EQ(GlyphRectCount, 1);
+    EXPECT_FALSE(Inked(TextObject(), 0, 0, 400, 100));
+    EXPECT_EQ(zuFont::RevealText(0), 1);
+    EXPECT_FALSE(Inked(BackSurface, 0, 0, 400, 100));
+    e.smooth ? zuFont::EndSmoothText() : zuFont::EndText();
+    DecoratedTextImmediate = 1;
+  }
 }
 
 TEST_F(Decorated, SmoothingStaysInsideTheTextSurfaces) {

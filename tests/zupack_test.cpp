@@ -17,6 +17,7 @@
 #include "sound/zuSound.h"
 #include "support/display.h"
 #include "support/program.h"
+#include "support/room.h"
 #include "support/sound_pack_bytes.h"
 
 extern char** environ;
@@ -60,6 +61,21 @@ Result Tool(Program& p, std::vector<std::string> args) {
   r.out = p.ReadFile(".out");
   r.err = p.ReadFile(".err");
   return r;
+}
+
+// Runs the tool as Tool does, with every write past `bytes` of a file
+// failing, as on a disk that is full (the limit goes over to the tool).
+Result ToolWithRoomFor(Program& p, rlim_t bytes, std::vector<std::string> args) {
+  FileRoom room(bytes);
+  return Tool(p, std::move(args));
+}
+
+// The files under the test's folder that the tool made beside others and left.
+std::vector<std::string> LeftBehind(const Program& p) {
+  std::vector<std::string> left;
+  for (const auto& entry : fs::recursive_directory_iterator(p.root))
+    if (entry.path().filename().string().find(".zupack-") != std::string::npos) left.push_back(entry.path());
+  return left;
 }
 
 // A: 1 x 1 white. B: 3 x 2 black, (7, 7, 7), red / (8, 16, 24), (0, 0, 7), white.
@@ -204,6 +220,8 @@ TEST_P(ZupackRefuses, WithItsExitCodeAndAMessage) {
   p.WriteFile("noise/c.wav", "RIFF but nothing more");
   p.WriteFile("tune.pak", kSmallSoundPack);
   p.WriteFile("tunecut.pak", kSmallSoundPack.substr(0, kSmallSoundPack.size() - 1));
+  p.WriteFile("tunename.pak", kSmallSoundPack.substr(0, 11060 + 4 + 3));
+  p.WriteFile("tunesize.pak", kSmallSoundPack.substr(0, 11060 + 4 + 6 + 2));
   p.WriteFile("hollow.pak", std::string("\0\0\0\0" "C.WAV\0" "\0\0\0\0", 14));
   Result r = Tool(p, c.args);
   EXPECT_EQ(r.code, c.code);
@@ -217,7 +235,7 @@ TEST_P(ZupackRefuses, WithItsExitCodeAndAMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ZupackRefuses,
     ::testing::Values(
-        Refusal{"NoCommand", {}, 1, "zupack: no command\nusage: zupack graphics"},
+        Refusal{"NoCommand", {}, 1, "zupack: no command\nzupack --help tells how to use it.\n"},
         Refusal{"UnknownCommand", {"sounds", "p.pak"}, 1, "zupack: unknown command sounds\n"},
         Refusal{"MissingOperand", {"graphics", "new.pak"}, 1, "zupack: graphics takes PACK and FOLDER\n"},
         Refusal{"ExtraOperand", {"list", "good.pak", "more"}, 1, "zupack: list takes PACK\n"},
@@ -245,11 +263,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "zupack: C.WAV: not a WAVE file the framework reads\nzupack: tune.pak left as it was\n"},
         Refusal{"AppendSoundsToPictures", {"sound", "--append", "good.pak", "noise"}, 2,
                 "zupack: good.pak: not a sound pack to append to (a member's format or samples run past"},
+        Refusal{"ListSoundNameCut", {"list", "tunename.pak"}, 2,
+                "zupack: tunename.pak: damaged at offset 11060: a member's name has no zero byte within 128 "
+                "bytes\n"},
+        Refusal{"ListSoundFormatSizeCut", {"list", "tunesize.pak"}, 2,
+                "zupack: tunesize.pak: damaged at offset 11060: the file ends inside a member's format size\n"},
         Refusal{"ListSoundsCut", {"list", "tunecut.pak"}, 2,
                 "zupack: tunecut.pak: damaged at offset 11060: a member's format or samples run past the end of the "
                 "file\n"},
         Refusal{"ExtractEmptySound", {"extract", "hollow.pak", "c.wav", "new.pak"}, 2,
-                "zupack: c.wav: the member is empty: its WAVE file could not be read\n"}),
+                "zupack: cannot extract c.wav to new.pak: the member is empty: its WAVE file could not be read; "
+                "new.pak not made\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Zupack, ListingADamagedPackShowsTheMembersBeforeTheDamage) {
@@ -362,6 +386,165 @@ TEST_F(Zupack, SoundPacksAreTheFrameworksBytesAndSurviveExtracting) {
   EXPECT_EQ(members, taken);
   ASSERT_EQ(Tool(p, {"sound", "again.pak", "out"}).code, 0);
   EXPECT_EQ(p.ReadFile("again.pak"), framework);
+}
+
+// Every write of the new pack is checked, so a disk that fills up (here a
+// limit on the size of files) leaves the old pack whole and nothing beside it.
+TEST_F(Zupack, ABuildThatRunsOutOfRoomLeavesThePackAsItWas) {
+  WriteSmallFolder(p, "art");
+  p.WriteFile("art/big.bmp", Bmp24(100, 100, [](int x, int y) { return static_cast<std::uint32_t>(x * y); }));
+  WriteSmallSounds(p, "noise");
+  struct Case {
+    std::vector<std::string> args;
+    std::string pack;
+    bool existed;
+  };
+  const Case cases[] = {{{"graphics", "keep.pak", "art"}, "keep.pak", true},
+                        {{"graphics", "--append", "keep.pak", "art"}, "keep.pak", true},
+                        {{"graphics", "new.pak", "art"}, "new.pak", false},
+                        {{"sound", "tune.pak", "noise"}, "tune.pak", true},
+                        // The copy of the pack to append to runs out of room first.
+                        {{"sound", "--append", "tune.pak", "noise"}, "tune.pak", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    p.WriteFile("keep.pak", kSmallPack);
+    p.WriteFile("tune.pak", kSmallSoundPack);
+    Result r = ToolWithRoomFor(p, 8192, c.args);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "zupack: cannot write the new pack beside " + c.pack + ": File too large\nzupack: " + c.pack +
+                         (c.existed ? " left as it was\n" : " not made\n"));
+    EXPECT_EQ(p.ReadFile("keep.pak"), kSmallPack);
+    EXPECT_EQ(p.ReadFile("tune.pak"), kSmallSoundPack);
+    EXPECT_FALSE(fs::exists(p.root + "/new.pak"));
+    EXPECT_EQ(LeftBehind(p), std::vector<std::string>{});
+  }
+  // With room enough the same builds go through.
+  EXPECT_EQ(ToolWithRoomFor(p, 1 << 20, {"graphics", "keep.pak", "art"}).code, 0);
+  EXPECT_EQ(ToolWithRoomFor(p, 1 << 20, {"sound", "--append", "tune.pak", "noise"}).code, 0);
+}
+
+// The new pack takes the old one's place: its permissions, and the file a
+// link names rather than the link.
+TEST_F(Zupack, ARebuiltPackKeepsItsPermissionsAndItsLinks) {
+  WriteSmallFolder(p, "art");
+  p.WriteFile("real/keep.pak", "old");
+  fs::permissions(p.root + "/real/keep.pak", static_cast<fs::perms>(0640));
+  fs::create_symlink("real/keep.pak", p.root + "/keep.pak");
+  Result r = Tool(p, {"graphics", "keep.pak", "art"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_TRUE(fs::is_symlink(p.root + "/keep.pak"));
+  EXPECT_EQ(p.ReadFile("real/keep.pak"), kSmallPack);
+  EXPECT_EQ(fs::status(p.root + "/real/keep.pak").permissions(), static_cast<fs::perms>(0640));
+  EXPECT_EQ(LeftBehind(p), std::vector<std::string>{});
+  // Something other than a file in the pack's place is left alone.
+  fs::create_directories(p.root + "/folder.pak");
+  EXPECT_EQ(Tool(p, {"graphics", "folder.pak", "art"}).err, "zupack: folder.pak: is a folder\n");
+  EXPECT_TRUE(fs::is_directory(p.root + "/folder.pak"));
+}
+
+// OUT is written beside itself and renamed into place; it is never the pack,
+// never a FIFO or a folder, and never left half written.
+TEST_F(Zupack, ExtractNeverTouchesThePackOrLeavesHalfAFile) {
+  p.WriteFile("good.pak", kSmallPack);
+  fs::create_hard_link(p.root + "/good.pak", p.root + "/alias.pak");
+  fs::create_symlink("good.pak", p.root + "/link.pak");
+  for (const char* out : {"good.pak", "alias.pak", "link.pak"}) {
+    Result r = Tool(p, {"extract", "good.pak", "b.bmp", out});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, std::string("zupack: ") + out + ": is the pack itself\n");
+  }
+  ASSERT_EQ(mkfifo((p.root + "/pipe.bmp").c_str(), 0600), 0);
+  // Held open for reading, the FIFO would take what a writer sends.
+  int reader = open((p.root + "/pipe.bmp").c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  Result r = Tool(p, {"extract", "good.pak", "b.bmp", "pipe.bmp"});
+  EXPECT_EQ(r.err, "zupack: pipe.bmp: not a regular file\n");
+  char byte;
+  EXPECT_EQ(read(reader, &byte, 1), -1);
+  close(reader);
+  fs::create_directories(p.root + "/d");
+  EXPECT_EQ(Tool(p, {"extract", "good.pak", "b.bmp", "d"}).err, "zupack: d: is a folder\n");
+
+  // The BMP of a 100 x 100 picture is 30 054 bytes: with room for 8192,
+  // neither OUT is harmed.
+  p.WriteFile("art/big.bmp", Bmp24(100, 100, [](int x, int y) { return static_cast<std::uint32_t>(x * y); }));
+  ASSERT_EQ(Tool(p, {"graphics", "big.pak", "art"}).code, 0);
+  const std::string big = p.ReadFile("big.pak");
+  p.WriteFile("old.bmp", "old");
+  r = ToolWithRoomFor(p, 8192, {"extract", "big.pak", "big.bmp", "old.bmp"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, "zupack: cannot extract big.bmp to old.bmp: File too large; old.bmp left as it was\n");
+  EXPECT_EQ(p.ReadFile("old.bmp"), "old");
+  r = ToolWithRoomFor(p, 8192, {"extract", "big.pak", "big.bmp", "new.bmp"});
+  EXPECT_EQ(r.err, "zupack: cannot extract big.bmp to new.bmp: File too large; new.bmp not made\n");
+  EXPECT_FALSE(fs::exists(p.root + "/new.bmp"));
+  EXPECT_EQ(p.ReadFile("good.pak"), kSmallPack);
+  EXPECT_EQ(p.ReadFile("big.pak"), big);
+  EXPECT_EQ(LeftBehind(p), std::vector<std::string>{});
+  // And with room the old file is replaced.
+  EXPECT_EQ(ToolWithRoomFor(p, 1 << 20, {"extract", "big.pak", "big.bmp", "old.bmp"}).code, 0);
+  EXPECT_EQ(p.ReadFile("old.bmp").size(), 30054u);
+}
+
+// No conversion writes a member without a name, and a file of zero bytes
+// reads as nothing else: the walk stops at one, and a file where neither
+// kind reads a whole member is no pack at all.
+TEST_F(Zupack, ZeroBytesAndOtherFilesAreNoPacks) {
+  p.WriteFile("zeros.pak", std::string(1 << 20, '\0'));
+  p.WriteFile("picture.bmp", Bmp24(3, 2, [](int, int) { return 0x808080u; }));
+  for (const char* file : {"zeros.pak", "picture.bmp"}) {
+    for (const auto& args : {std::vector<std::string>{"list", file}, {"extract", file, "a.bmp", "a.bmp"}}) {
+      Result r = Tool(p, args);
+      EXPECT_EQ(r.code, 2);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, std::string("zupack: ") + file + ": not a graphics or sound pack: no member of either kind reads whole\n");
+    }
+  }
+  p.WriteFile("gap.pak", kSmallPack.substr(0, 12) + std::string(5, '\0') + kSmallPack.substr(12));
+  Result r = Tool(p, {"list", "gap.pak"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.out, U8(u8"         0  graphics  1 × 1           A.BMP\n"));
+  EXPECT_EQ(r.err, "zupack: gap.pak: damaged at offset 12: a member has no name, which no conversion writes\n");
+  EXPECT_EQ(Tool(p, {"extract", "gap.pak", "b.bmp", "b.bmp"}).code, 2);
+}
+
+TEST_F(Zupack, NamesReachTheTerminalWithTheirControlCharactersEscaped) {
+  p.WriteFile("odd.pak", std::string("\x01\x00\x01\x00", 4) + "\x1b]0;owned\x07\x1b[2J" + "X.BMP" + '\0' + "\xFF\x7F");
+  Result r = Tool(p, {"list", "odd.pak"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, U8(u8"         0  graphics  1 × 1           \\x1b]0;owned\\x07\\x1b[2JX.BMP\n"));
+  // What a name typed at the shell holds is escaped too: DEL, a C1 control,
+  // a byte that is no UTF-8.
+  r = Tool(p, {"extract", "odd.pak", "\x1b[2J\x7f\xc2\x9b\xff", "x.bmp"});
+  EXPECT_EQ(r.err, "zupack: odd.pak: no member called \\x1b[2J\\x7f\\u009b\\xff\n");
+}
+
+TEST_F(Zupack, MessagesNameTheCause) {
+  WriteSmallFolder(p, "art");
+  fs::create_symlink("nowhere.bmp", p.root + "/art/dead.bmp");
+  fs::create_directories(p.root + "/art/sub.bmp");
+  Result r = Tool(p, {"graphics", "p.pak", "art"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("zupack: art/dead.bmp: a link to nothing\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("zupack: art/sub.bmp: a folder, not a file\n"), std::string::npos) << r.err;
+  const std::string last = "zupack: p.pak not made\n";
+  EXPECT_EQ(r.err.substr(r.err.size() - last.size()), last);
+  if (geteuid() != 0) {
+    WriteSmallSounds(p, "noise");
+    fs::permissions(p.root + "/noise/a.wav", fs::perms::none);
+    EXPECT_EQ(Tool(p, {"sound", "p.pak", "noise"}).err,
+              "zupack: noise/a.wav: Permission denied\nzupack: p.pak not made\n");
+  }
+  EXPECT_EQ(Tool(p, {"graphics", "p.pak", "art/a.bmp"}).err, "zupack: art/a.bmp: not a folder\n");
+  // The framework's own folder in a temporary folder that cannot be made.
+  WriteSmallFolder(p, "fine");
+  setenv("TMPDIR", "/nonexistent", 1);
+  r = Tool(p, {"graphics", "p.pak", "fine"});
+  unsetenv("TMPDIR");
+  EXPECT_EQ(r.err, "zupack: cannot make a folder in /nonexistent: No such file or directory\nzupack: p.pak not made\n");
+  // A usage error is one line and where to read more.
+  EXPECT_EQ(Tool(p, {"list"}).err, "zupack: list takes PACK\nzupack --help tells how to use it.\n");
 }
 
 }  // namespace

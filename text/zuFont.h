@@ -170,7 +170,8 @@ namespace zuFont {
 /// @{
 
 /// Draws `text` on the back surface inside a `BeginText` bracket, with the
-/// decorations of `flags` (`kTextShadow` ... | extra line spacing).
+/// decorations of `flags` (`kTextShadow` ... | extra line spacing). A null
+/// `text` is an empty one, here and in the three forms below.
 void DrawDecoratedText(int left, int top, int right, int bottom, const char* text, int flags);
 /// As `DrawDecoratedText`, only laid out in object 2 and `GlyphRects`, for
 /// `RevealText`.

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 #include "platform/ddraw/device.h"
 #include "platform/ddraw/display.h"
@@ -69,11 +68,10 @@ Surface::Surface(DirectDrawDevice* device, int width, int height, PixelLayout la
     int row = width * BytesPerPixel(layout);
     buffer_.pitch = (row + kPitchAlign - 1) / kPitchAlign * kPitchAlign;
     std::size_t bytes = static_cast<std::size_t>(buffer_.pitch) * static_cast<std::size_t>(height);
-    memory_.reset(new (std::nothrow) std::uint8_t[bytes + 64]);
+    memory_.reset(static_cast<std::uint8_t*>(std::calloc(bytes + 64, 1)));
     if (memory_) {
       auto address = reinterpret_cast<std::uintptr_t>(memory_.get());
       buffer_.data = memory_.get() + ((64 - (address & 63)) & 63);
-      std::memset(buffer_.data, 0, bytes);
     }
   }
   AllSurfaces().push_back(this);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -72,7 +73,11 @@ class Surface final : public IDirectDrawSurface {
   DWORD caps_;
   ULONG refs_ = 1;
   PixelBuffer buffer_;
-  std::unique_ptr<std::uint8_t[]> memory_;
+  // Zeroed by calloc, so that pages never drawn on take no memory.
+  struct FreeMemory {
+    void operator()(std::uint8_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<std::uint8_t, FreeMemory> memory_;
   bool lost_ = false;
   bool hasKey_ = false;
   std::uint32_t key_ = 0;

@@ -39,7 +39,9 @@ class PrimaryBuffer final : public IDirectSoundBuffer {
     format.rate = static_cast<int>(f->nSamplesPerSec);
     format.channels = f->nChannels;
     format.bits = bits;
-    return SetWaveFormat(format) ? DS_OK : DSERR_BADFORMAT;
+    if (!SetWaveFormat(format)) return DSERR_BADFORMAT;
+    device_->FormatChosen();
+    return DS_OK;
   }
 
   // The primary buffer's samples are the mix itself: nothing to reach here.
@@ -73,6 +75,9 @@ ULONG SoundDevice::AddRef() { return ++refs_; }
 ULONG SoundDevice::Release() {
   if (--refs_ > 0) return refs_;
   DetachWaveSource(this);
+  // The format its primary buffer chose goes with the device: the next
+  // device, and whatever plays meanwhile, mix at the output's own.
+  if (formatChosen_) SetWaveFormat(host::AudioFormat{});
   delete this;
   return 0;
 }

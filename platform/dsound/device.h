@@ -76,9 +76,12 @@ class SoundDevice final : public IDirectSound, public WaveSource {
   int OutputRate() const { return format_.rate; }
   void Forget(SoundBuffer* buffer);  // with the output lock held
   void PrimaryReleased() { primary_ = nullptr; }
+  // The primary buffer set the output's format (until the device goes).
+  void FormatChosen() { formatChosen_ = true; }
 
  private:
   ULONG refs_ = 1;
+  bool formatChosen_ = false;
   DWORD level_ = 0;
   host::AudioFormat format_;
   std::vector<SoundBuffer*> buffers_;

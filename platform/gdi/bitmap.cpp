@@ -8,7 +8,6 @@
 #include "platform/gdi/bmp_decode.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/objects.h"
-#include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
 #include "platform/pixels/pixel_ops.h"
 #include "platform/kernel/resources.h"
@@ -69,7 +68,7 @@ HANDLE LoadImageA(HINSTANCE, LPCSTR name, UINT type, int cx, int cy, UINT flags)
   if (flags & LR_LOADFROMFILE) {
     std::vector<std::uint8_t> data;
     if (!plat::ReadWholeFile(name, data) || !plat::DecodeBmp(data.data(), data.size(), image, true)) {
-      plat::NoteUnreadableFile(plat::HostPath(name));
+      plat::NoteUnreadableFile(name);
       return nullptr;
     }
   } else {

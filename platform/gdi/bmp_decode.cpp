@@ -319,7 +319,9 @@ void DecodeTrueColor(const Layout& lay, std::uint32_t* out) {
 }
 
 // RLE4 and RLE8. `out` already holds palette entry 0 everywhere, which is what the pixels
-// that the data skips keep. Runs and deltas that leave the picture are refused, not clipped.
+// that the data skips keep. What a run puts past the end of its row is dropped, as readers
+// of the format do (some writers encode every row to its padded width); runs above the
+// last row and deltas that leave the picture are refused.
 const char* DecodeRle(const Layout& lay, std::uint32_t* out) {
   const std::uint8_t* src = lay.pixels;
   const std::size_t n = lay.pixelBytes;
@@ -341,13 +343,14 @@ const char* DecodeRle(const Layout& lay, std::uint32_t* out) {
     const unsigned second = src[p + 1];
     p += 2;
     if (first != 0) {  // a run of one index, or of two alternating nibbles
-      if (y >= h || first > static_cast<unsigned>(w - x)) return "run goes past the row end";
+      if (y >= h) return "run goes past the last row";
       unsigned a = four ? second >> 4 : second;
       unsigned b = four ? second & 15u : second;
       if (a >= count || (first > 1 && b >= count)) return "pixel index past the palette";
+      const unsigned shown = std::min(first, static_cast<unsigned>(w - x));
       std::uint32_t* row = out + static_cast<std::size_t>(h - 1 - y) * w + x;
-      for (unsigned i = 0; i < first; ++i) row[i] = pal[(i & 1) ? b : a];
-      x += static_cast<int>(first);
+      for (unsigned i = 0; i < shown; ++i) row[i] = pal[(i & 1) ? b : a];
+      x += static_cast<int>(shown);
     } else if (second == 0) {  // end of line
       x = 0;
       y = std::min(y + 1, h);
@@ -364,14 +367,15 @@ const char* DecodeRle(const Layout& lay, std::uint32_t* out) {
       const std::size_t bytes = four ? (len + 1) / 2 : len;
       const std::size_t padded = (bytes + 1) & ~std::size_t{1};
       if (n - p < padded) return "compressed data ends inside an absolute run";
-      if (y >= h || len > static_cast<unsigned>(w - x)) return "run goes past the row end";
+      if (y >= h) return "run goes past the last row";
+      const unsigned shown = std::min(len, static_cast<unsigned>(w - x));
       std::uint32_t* row = out + static_cast<std::size_t>(h - 1 - y) * w + x;
-      for (unsigned i = 0; i < len; ++i) {
+      for (unsigned i = 0; i < shown; ++i) {
         unsigned idx = four ? (src[p + i / 2] >> ((i & 1) ? 0 : 4)) & 15u : src[p + i];
         if (idx >= count) return "pixel index past the palette";
         row[i] = pal[idx];
       }
-      x += static_cast<int>(len);
+      x += static_cast<int>(shown);
       p += padded;
     }
   }

@@ -96,7 +96,29 @@ bool IsLiveContext(HDC dc) {
 }
 
 void MarkDrawn(HDC dc) {
-  if (dc && dc->surface) dc->surface->MarkChanged();
+  if (dc) MarkDrawn(dc, {0, 0, dc->target.width, dc->target.height});
+}
+
+namespace {
+
+bool Empty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+void AddToBounds(RECT& bounds, const RECT& r) {
+  if (Empty(r)) return;
+  if (Empty(bounds)) {
+    bounds = r;
+    return;
+  }
+  bounds = {std::min(bounds.left, r.left), std::min(bounds.top, r.top),
+            std::max(bounds.right, r.right), std::max(bounds.bottom, r.bottom)};
+}
+
+}  // namespace
+
+void MarkDrawn(HDC dc, const RECT& touched) {
+  if (!dc) return;
+  if (dc->surface) dc->surface->MarkChanged();
+  if (dc->boundsOn) AddToBounds(dc->bounds, touched);
 }
 
 }  // namespace plat
@@ -223,4 +245,23 @@ COLORREF SetBkColor(HDC dc, COLORREF color) {
 int SetBkMode(HDC dc, int mode) {
   if (!plat::IsLiveContext(dc) || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
   return std::exchange(dc->bkMode, mode);
+}
+
+UINT SetBoundsRect(HDC dc, const RECT* rect, UINT flags) {
+  if (!plat::IsLiveContext(dc)) return 0;
+  const UINT previous = (dc->boundsOn ? DCB_ENABLE : DCB_DISABLE) |
+                        (plat::Empty(dc->bounds) ? DCB_RESET : DCB_SET);
+  if (flags & DCB_RESET) dc->bounds = {0, 0, 0, 0};
+  if ((flags & DCB_ACCUMULATE) && rect) plat::AddToBounds(dc->bounds, *rect);
+  if (flags & DCB_ENABLE) dc->boundsOn = true;
+  if (flags & DCB_DISABLE) dc->boundsOn = false;
+  return previous;
+}
+
+UINT GetBoundsRect(HDC dc, RECT* rect, UINT flags) {
+  if (!plat::IsLiveContext(dc) || !rect) return 0;
+  const bool empty = plat::Empty(dc->bounds);
+  *rect = empty ? RECT{0, 0, 0, 0} : dc->bounds;
+  if (flags & DCB_RESET) dc->bounds = {0, 0, 0, 0};
+  return empty ? DCB_RESET : DCB_SET;
 }

@@ -79,6 +79,7 @@ struct TextPaint {
   std::uint32_t textPixel;
   std::uint32_t backPixel;
   bool opaque;             // fill the text cell with backPixel first
+  RECT* inked = nullptr;   // when set, grown to cover every pixel written
 };
 
 // The code of the character at text[i] (see GlyphOf), advancing i.
@@ -96,7 +97,8 @@ long long TextWidth(const FontInstance& font, std::string_view text);
 // Paints one line of code page 932 text whose cell has its top-left corner
 // at (x, y), turned by the font's escapement around that point. Characters
 // starting at the byte offsets in `marked` get an underline of their own
-// (menu prefixes). Returns true when a pixel was written.
+// (menu prefixes). Returns true when a pixel was written; paint.inked then
+// covers them.
 bool DrawTextLine(const TextPaint& paint, const FontInstance& font, int x, int y,
                   std::string_view text, std::span<const std::size_t> marked = {});
 

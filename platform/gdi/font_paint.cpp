@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "platform/gdi/font_engine.h"
@@ -13,27 +14,8 @@ namespace plat {
 
 namespace {
 
-template <int Bpp>
-inline void FillRun(std::uint8_t* row, int x0, int x1, std::uint32_t v) {
-  if constexpr (Bpp == 1) {
-    std::memset(row + x0, static_cast<int>(v), static_cast<std::size_t>(x1 - x0));
-  } else if constexpr (Bpp == 2) {
-    auto* p = reinterpret_cast<std::uint16_t*>(row);
-    for (int x = x0; x < x1; ++x) p[x] = static_cast<std::uint16_t>(v);
-  } else if constexpr (Bpp == 4) {
-    auto* p = reinterpret_cast<std::uint32_t*>(row);
-    for (int x = x0; x < x1; ++x) p[x] = v;
-  } else {
-    std::uint8_t* p = row + x0 * 3;
-    for (int x = x0; x < x1; ++x, p += 3) {
-      p[0] = static_cast<std::uint8_t>(v);
-      p[1] = static_cast<std::uint8_t>(v >> 8);
-      p[2] = static_cast<std::uint8_t>(v >> 16);
-    }
-  }
-}
-
-// Long runs (cell backgrounds, underlines) go eight bytes at a time.
+// Long runs (cell backgrounds, underlines, strokes of large glyphs) go
+// eight bytes at a time.
 template <typename T>
 inline void FillWide(T* p, int n, T v) {
   while (n > 0 && (reinterpret_cast<std::uintptr_t>(p) & 7)) *p++ = v, --n;
@@ -42,6 +24,30 @@ inline void FillWide(T* p, int n, T v) {
   for (; n >= int(8 / sizeof(T)); n -= int(8 / sizeof(T)), p += 8 / sizeof(T))
     std::memcpy(p, &pattern, 8);
   while (n-- > 0) *p++ = v;
+}
+
+// A run of a glyph's row. Small text has runs of a pixel or two, stored one
+// by one; large text (`Long`) has runs that are often worth FillWide.
+template <int Bpp, bool Long = false>
+inline void FillRun(std::uint8_t* row, int x0, int x1, std::uint32_t v) {
+  if constexpr (Bpp == 1) {
+    std::memset(row + x0, static_cast<int>(v), static_cast<std::size_t>(x1 - x0));
+  } else if constexpr (Bpp == 2 || Bpp == 4) {
+    using Pixel = std::conditional_t<Bpp == 2, std::uint16_t, std::uint32_t>;
+    auto* p = reinterpret_cast<Pixel*>(row);
+    if (Long && (x1 - x0) * Bpp >= 16) {
+      FillWide(p + x0, x1 - x0, static_cast<Pixel>(v));
+      return;
+    }
+    for (int x = x0; x < x1; ++x) p[x] = static_cast<Pixel>(v);
+  } else {
+    std::uint8_t* p = row + x0 * 3;
+    for (int x = x0; x < x1; ++x, p += 3) {
+      p[0] = static_cast<std::uint8_t>(v);
+      p[1] = static_cast<std::uint8_t>(v >> 8);
+      p[2] = static_cast<std::uint8_t>(v >> 16);
+    }
+  }
 }
 
 template <int Bpp>
@@ -55,10 +61,38 @@ inline void FillLong(std::uint8_t* row, int x0, int x1, std::uint32_t v) {
   }
 }
 
+// The rectangle around what a line wrote, inside the clip.
+struct Ink {
+  long long left = 0, top = 0, right = 0, bottom = 0;
+
+  void Add(long long l, long long t, long long r, long long b) {
+    if (l >= r || t >= b) return;
+    if (left >= right) {
+      left = l, top = t, right = r, bottom = b;
+      return;
+    }
+    left = std::min(left, l), top = std::min(top, t);
+    right = std::max(right, r), bottom = std::max(bottom, b);
+  }
+  // Into the paint's rectangle, when it has one.
+  void Report(const TextPaint& p) const {
+    if (!p.inked || left >= right) return;
+    RECT& r = *p.inked;
+    const RECT mine{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(right),
+                    static_cast<LONG>(bottom)};
+    if (r.left >= r.right || r.top >= r.bottom) {
+      r = mine;
+    } else {
+      r = {std::min(r.left, mine.left), std::min(r.top, mine.top), std::max(r.right, mine.right),
+           std::max(r.bottom, mine.bottom)};
+    }
+  }
+};
+
 // Fills [x0, x1) x [y0, y1) intersected with the clip; true when not empty.
 template <int Bpp>
-bool FillClipped(const TextPaint& p, long long x0, long long y0, long long x1, long long y1,
-                 std::uint32_t v) {
+bool FillClipped(const TextPaint& p, Ink& ink, long long x0, long long y0, long long x1,
+                 long long y1, std::uint32_t v) {
   x0 = std::max<long long>(x0, p.clip.left);
   y0 = std::max<long long>(y0, p.clip.top);
   x1 = std::min<long long>(x1, p.clip.right);
@@ -66,21 +100,24 @@ bool FillClipped(const TextPaint& p, long long x0, long long y0, long long x1, l
   if (x0 >= x1 || y0 >= y1) return false;
   for (long long y = y0; y < y1; ++y)
     FillLong<Bpp>(p.target.Row(static_cast<int>(y)), static_cast<int>(x0), static_cast<int>(x1), v);
+  ink.Add(x0, y0, x1, y1);
   return true;
 }
 
-template <int Bpp>
+template <int Bpp, bool Long>
 bool DrawUpright(const TextPaint& p, const FontInstance& font, int x, int y, std::string_view text,
                  std::span<const std::size_t> marked) {
   const RECT& c = p.clip;
   if (c.left >= c.right || c.top >= c.bottom) return false;
   const int height = font.Height();
   bool drew = false;
+  Ink ink;
   long long width = -1;
   if (p.opaque || font.underline) {
     width = TextWidth(font, text);
-    if (p.opaque) drew = FillClipped<Bpp>(p, x, y, x + width, static_cast<long long>(y) + height,
-                                          p.backPixel);
+    if (p.opaque)
+      drew = FillClipped<Bpp>(p, ink, x, y, x + width, static_cast<long long>(y) + height,
+                              p.backPixel);
   }
 
   FontStrike& strike = *font.strike;
@@ -99,43 +136,61 @@ bool DrawUpright(const TextPaint& p, const FontInstance& font, int x, int y, std
       std::uint8_t* origin = p.target.Row(static_cast<int>(gy));
       const int left = static_cast<int>(gx);
       for (const GlyphSpan& s : g.spans)
-        FillRun<Bpp>(origin + static_cast<std::ptrdiff_t>(s.y) * p.target.pitch, left + s.x0,
+        FillRun<Bpp, Long>(origin + static_cast<std::ptrdiff_t>(s.y) * p.target.pitch, left + s.x0,
                      left + s.x1, p.textPixel);
-      drew = drew || !g.spans.empty();
+      if (!g.spans.empty()) {
+        drew = true;
+        ink.Add(gx, gy, gx + g.width, gy + g.height);
+      }
     } else if (gx < c.right && gx + g.width > c.left && gy < c.bottom && gy + g.height > c.top) {
+      bool some = false;
       for (const GlyphSpan& s : g.spans) {
         long long py = gy + s.y;
         if (py < c.top || py >= c.bottom) continue;
         long long x0 = std::max<long long>(gx + s.x0, c.left);
         long long x1 = std::min<long long>(gx + s.x1, c.right);
         if (x0 >= x1) continue;
-        FillRun<Bpp>(p.target.Row(static_cast<int>(py)), static_cast<int>(x0),
+        FillRun<Bpp, Long>(p.target.Row(static_cast<int>(py)), static_cast<int>(x0),
                      static_cast<int>(x1), p.textPixel);
+        some = true;
+      }
+      if (some) {
         drew = true;
+        ink.Add(std::max<long long>(gx, c.left), std::max<long long>(gy, c.top),
+                std::min<long long>(gx + g.width, c.right),
+                std::min<long long>(gy + g.height, c.bottom));
       }
     }
     while (nextMark < marked.size() && marked[nextMark] < at) ++nextMark;
     if (nextMark < marked.size() && marked[nextMark] == at) {
       long long top = static_cast<long long>(y) + font.underlineTop;
-      drew |= FillClipped<Bpp>(p, pen, top, pen + g.advance, top + font.underlineRows,
+      drew |= FillClipped<Bpp>(p, ink, pen, top, pen + g.advance, top + font.underlineRows,
                                p.textPixel);
     }
     pen += g.advance;
   }
   if (font.underline) {
     long long top = static_cast<long long>(y) + font.underlineTop;
-    drew |= FillClipped<Bpp>(p, x, top, x + width, top + font.underlineRows, p.textPixel);
+    drew |= FillClipped<Bpp>(p, ink, x, top, x + width, top + font.underlineRows, p.textPixel);
   }
+  ink.Report(p);
   return drew;
 }
+
+// From this cell height on, glyph strokes are wide enough for long runs.
+constexpr int kLongRunHeight = 24;
 
 bool DrawUprightAny(const TextPaint& p, const FontInstance& font, int x, int y,
                     std::string_view text, std::span<const std::size_t> marked) {
   switch (BytesPerPixel(p.target.layout)) {
-    case 1: return DrawUpright<1>(p, font, x, y, text, marked);
-    case 2: return DrawUpright<2>(p, font, x, y, text, marked);
-    case 3: return DrawUpright<3>(p, font, x, y, text, marked);
-    default: return DrawUpright<4>(p, font, x, y, text, marked);
+    case 1: return DrawUpright<1, false>(p, font, x, y, text, marked);
+    case 2:
+      return font.Height() >= kLongRunHeight ? DrawUpright<2, true>(p, font, x, y, text, marked)
+                                             : DrawUpright<2, false>(p, font, x, y, text, marked);
+    case 3: return DrawUpright<3, false>(p, font, x, y, text, marked);
+    default:
+      return font.Height() >= kLongRunHeight ? DrawUpright<4, true>(p, font, x, y, text, marked)
+                                             : DrawUpright<4, false>(p, font, x, y, text, marked);
   }
 }
 
@@ -212,7 +267,8 @@ bool DrawTurned(const TextPaint& p, const FontInstance& font, int x, int y, std:
   m.textPixel = 2;
   m.backPixel = 1;
   m.opaque = p.opaque;
-  DrawUpright<1>(m, font, static_cast<int>(-mLeft), static_cast<int>(-mTop), text, marked);
+  m.inked = nullptr;
+  DrawUpright<1, false>(m, font, static_cast<int>(-mLeft), static_cast<int>(-mTop), text, marked);
 
   std::uint32_t values[3] = {0, p.backPixel, p.textPixel};
   auto body = [&]<int Bpp>() {
@@ -233,12 +289,19 @@ bool DrawTurned(const TextPaint& p, const FontInstance& font, int x, int y, std:
     }
     return drew;
   };
+  bool drew;
   switch (BytesPerPixel(p.target.layout)) {
-    case 1: return body.template operator()<1>();
-    case 2: return body.template operator()<2>();
-    case 3: return body.template operator()<3>();
-    default: return body.template operator()<4>();
+    case 1: drew = body.template operator()<1>(); break;
+    case 2: drew = body.template operator()<2>(); break;
+    case 3: drew = body.template operator()<3>(); break;
+    default: drew = body.template operator()<4>();
   }
+  if (drew) {
+    Ink ink;
+    ink.Add(left, top, right, bottom);
+    ink.Report(p);
+  }
+  return drew;
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // their metrics computed as GDI computes them, and the installed families.
 #include "platform/gdi/font_engine.h"
 
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <unistd.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
@@ -42,8 +44,51 @@ constexpr DefaultFace kDefaultFaces[] = {
 
 long long RoundDiv(long long num, long long den) { return (2 * num + den) / (2 * den); }
 
-// A font file opened by FreeType, shared by all sizes of it.
+// A font file opened by FreeType, shared by all sizes of it. A face kept for
+// drawing is read through `stream` rather than mapped: a Japanese face's
+// glyphs are spread over megabytes, and every page of them a program has
+// drawn from would stay in its memory for good. A face opened only for its
+// metrics is mapped, which is quicker, and closed again.
 struct Face {
+  Face() = default;
+  Face(const Face&) = delete;
+  Face& operator=(const Face&) = delete;
+  ~Face() {
+    if (ft) FT_Done_Face(ft);
+  }
+
+  // Leaves ft null when the file cannot be opened as a face.
+  void Open(FT_Library library, const char* path, int index, bool kept) {
+    if (!kept) {
+      if (FT_New_Face(library, path, index, &ft) != 0) ft = nullptr;
+      return;
+    }
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    const off_t size = lseek(fd, 0, SEEK_END);
+    if (size <= 0) {
+      close(fd);
+      return;
+    }
+    stream.descriptor.value = fd;
+    stream.size = static_cast<unsigned long>(size);
+    stream.read = [](FT_Stream s, unsigned long offset, unsigned char* buffer,
+                     unsigned long count) -> unsigned long {
+      // A seek alone is a read of nothing, which FreeType answers 0 to.
+      if (count == 0) return offset <= s->size ? 0 : 1;
+      const ssize_t got = pread(static_cast<int>(s->descriptor.value), buffer, count,
+                                static_cast<off_t>(offset));
+      return got > 0 ? static_cast<unsigned long>(got) : 0;
+    };
+    stream.close = [](FT_Stream s) { close(static_cast<int>(s->descriptor.value)); };
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = &stream;
+    // FreeType closes the stream when opening fails too.
+    if (FT_Open_Face(library, &args, index, &ft) != 0) ft = nullptr;
+  }
+
+  FT_StreamRec stream{};
   FT_Face ft = nullptr;
   std::string file;
   std::string family;
@@ -229,6 +274,7 @@ class FontEngine {
   const Match& MatchFace(const std::string& name, BYTE charSet, bool bold, bool italic);
   Face* FindFace(const std::vector<std::string>& families, bool japanese, bool bold, bool italic);
   Face* OpenFace(FcPattern* pattern);
+  std::unique_ptr<Face> NewFace(FcPattern* pattern, const char* file, int index, bool kept);
   FontStrike* StrikeFor(Face* face, int ppem, int boldPixels, bool oblique);
   void BuildFamilies();
 
@@ -247,25 +293,44 @@ class FontEngine {
   bool familiesBuilt_ = false;
 };
 
-Face* FontEngine::OpenFace(FcPattern* pattern) {
-  FcChar8* file = nullptr;
+// A pattern's font file and face index, and the key of its face.
+struct FaceFile {
+  const char* file = nullptr;
   int index = 0;
-  if (FcPatternGetString(pattern, FC_FILE, 0, &file) != FcResultMatch) return nullptr;
-  FcPatternGetInteger(pattern, FC_INDEX, 0, &index);
-  std::string key = reinterpret_cast<const char*>(file);
-  key += '\n';
-  key += std::to_string(index);
-  auto it = faces_.find(key);
-  if (it != faces_.end()) return it->second.get();
+  std::string key;
 
+  explicit FaceFile(FcPattern* pattern) {
+    FcChar8* name = nullptr;
+    if (FcPatternGetString(pattern, FC_FILE, 0, &name) != FcResultMatch) return;
+    FcPatternGetInteger(pattern, FC_INDEX, 0, &index);
+    file = reinterpret_cast<const char*>(name);
+    key = file;
+    key += '\n';
+    key += std::to_string(index);
+  }
+};
+
+// The face of the pattern's file, opened once and kept for drawing.
+Face* FontEngine::OpenFace(FcPattern* pattern) {
+  FaceFile f(pattern);
+  if (!f.file) return nullptr;
+  auto it = faces_.find(f.key);
+  if (it != faces_.end()) return it->second.get();
+  std::unique_ptr<Face> face = NewFace(pattern, f.file, f.index, true);
+  Face* result = face->ft ? face.get() : nullptr;
+  faces_.emplace(std::move(f.key), std::move(face));
+  return result;
+}
+
+std::unique_ptr<Face> FontEngine::NewFace(FcPattern* pattern, const char* file, int index,
+                                          bool kept) {
   auto face = std::make_unique<Face>();
-  const char* path = reinterpret_cast<const char*>(file);
-  if (!library_ || FT_New_Face(library_, path, index, &face->ft) != 0) face->ft = nullptr;
+  if (library_) face->Open(library_, file, index, kept);
   if (face->ft && !FT_IS_SCALABLE(face->ft)) {
     FT_Done_Face(face->ft);
     face->ft = nullptr;
   }
-  face->file = reinterpret_cast<const char*>(file);
+  face->file = file;
   FcChar8* family = nullptr;
   if (FcPatternGetString(pattern, FC_FAMILY, 0, &family) == FcResultMatch)
     face->family = reinterpret_cast<const char*>(family);
@@ -282,9 +347,7 @@ Face* FontEngine::OpenFace(FcPattern* pattern) {
   int slant = FC_SLANT_ROMAN;
   FcPatternGetInteger(pattern, FC_SLANT, 0, &slant);
   face->italic = slant != FC_SLANT_ROMAN;
-  Face* result = face->ft ? face.get() : nullptr;
-  faces_.emplace(std::move(key), std::move(face));
-  return result;
+  return face;
 }
 
 Face* FontEngine::FindFace(const std::vector<std::string>& families, bool japanese, bool bold,
@@ -441,8 +504,15 @@ void FontEngine::BuildFamilies() {
     }
   }
   for (auto& [name, e] : byName) {
-    Face* face = OpenFace(e.best);
-    if (!face) continue;
+    // Listing every family must not keep every font file open: a face not
+    // yet drawn with is opened for its metrics and closed again.
+    FaceFile where(e.best);
+    if (!where.file) continue;
+    auto open = faces_.find(where.key);
+    std::unique_ptr<Face> passing;
+    if (open == faces_.end()) passing = NewFace(e.best, where.file, where.index, false);
+    const Face* face = open != faces_.end() ? open->second.get() : passing.get();
+    if (!face->ft) continue;
     FontFamily f;
     f.utf8Name = name;
     std::string cp932 = Utf8ToCp932(name);

@@ -46,6 +46,8 @@ const Glyph& FontStrike::Load(unsigned code) {
                          static_cast<std::int16_t>(x)});
     }
   }
+  // Kept for the program's life: without the room the vector grew into.
+  g.spans.shrink_to_fit();
   return g;
 }
 

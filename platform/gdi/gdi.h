@@ -130,6 +130,13 @@ constexpr UINT DT_NOCLIP = 0x0100;
 constexpr UINT DT_CALCRECT = 0x0400;
 constexpr UINT DT_NOPREFIX = 0x0800;
 
+// Bounds accumulation.
+constexpr UINT DCB_RESET = 0x0001;
+constexpr UINT DCB_ACCUMULATE = 0x0002;
+constexpr UINT DCB_SET = DCB_RESET | DCB_ACCUMULATE;
+constexpr UINT DCB_ENABLE = 0x0004;
+constexpr UINT DCB_DISABLE = 0x0008;
+
 using FONTENUMPROCA = int (*)(const LOGFONTA* logFont, const TEXTMETRICA* metrics, DWORD fontType,
                               LPARAM data);
 
@@ -160,6 +167,8 @@ BOOL InvertRect(HDC dc, const RECT* rect);
 COLORREF SetTextColor(HDC dc, COLORREF color);
 COLORREF SetBkColor(HDC dc, COLORREF color);
 int SetBkMode(HDC dc, int mode);
+UINT SetBoundsRect(HDC dc, const RECT* rect, UINT flags);
+UINT GetBoundsRect(HDC dc, RECT* rect, UINT flags);
 
 HFONT CreateFontIndirectA(const LOGFONTA* logFont);
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length);

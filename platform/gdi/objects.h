@@ -76,6 +76,8 @@ struct HDC__ {
   COLORREF bkColor = 0xFFFFFF;
   int bkMode = OPAQUE;
   POINT position{0, 0};
+  bool boundsOn = false;  // drawing adds what it touches to bounds
+  RECT bounds{0, 0, 0, 0};
 };
 
 namespace plat {
@@ -88,7 +90,9 @@ void FreeDeviceContext(HDC dc);
 bool IsLiveContext(HDC dc);
 
 // Tells the surface behind a context (if any) that its pixels changed, so
-// that caches built on them are dropped.
+// that caches built on them are dropped, and adds what changed to the
+// context's bounds (all of its target where the caller does not say).
 void MarkDrawn(HDC dc);
+void MarkDrawn(HDC dc, const RECT& touched);
 
 }  // namespace plat

@@ -154,9 +154,11 @@ BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int length) {
   const plat::FontInstance* font = plat::FontOf(dc);
   if (!font) return FALSE;
   if (length == 0) return TRUE;
-  if (plat::DrawTextLine(plat::PaintFor(dc), *font, x, y,
-                         std::string_view(text, static_cast<std::size_t>(length))))
-    plat::MarkDrawn(dc);
+  plat::TextPaint paint = plat::PaintFor(dc);
+  RECT inked{0, 0, 0, 0};
+  paint.inked = &inked;
+  if (plat::DrawTextLine(paint, *font, x, y, std::string_view(text, static_cast<std::size_t>(length))))
+    plat::MarkDrawn(dc, inked);
   return TRUE;
 }
 
@@ -202,6 +204,8 @@ int DrawTextA(HDC dc, LPCSTR text, int length, RECT* rect, UINT format) {
   }
   static std::string bytes;
   static std::vector<std::size_t> marks;
+  RECT inked{0, 0, 0, 0};
+  paint.inked = &inked;
   bool drew = false;
   long long y = top;
   for (const plat::Line& line : lines) {
@@ -228,7 +232,7 @@ int DrawTextA(HDC dc, LPCSTR text, int length, RECT* rect, UINT format) {
                                  marks);
     y += lineHeight;
   }
-  if (drew) plat::MarkDrawn(dc);
+  if (drew) plat::MarkDrawn(dc, inked);
   return plat::ClampToLong(result);
 }
 

@@ -1,9 +1,10 @@
-// Offsets in a standard stream as 64-bit counts, and the stored names, for
-// the readers of pack files (which compile on their own, without the rest of
-// the platform).
+// Offsets in a standard stream as 64-bit counts, cutting a file back, and
+// the stored names, for the readers and writers of pack files (which compile
+// on their own, without the rest of the platform).
 #pragma once
 
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +25,11 @@ inline std::uint64_t StreamSize(std::FILE* f) {
   if (fseeko(f, 0, SEEK_END) == 0) size = StreamPosition(f);
   fseeko(f, here < 0 ? 0 : here, SEEK_SET);
   return size;
+}
+
+// Cuts the file under the stream to `length` bytes; false when it cannot.
+inline bool CutStream(std::FILE* f, std::uint64_t length) {
+  return ftruncate(fileno(f), static_cast<off_t>(length)) == 0;
 }
 
 // Reads a zero-ended name of at most `longest` bytes into `name`; false when

@@ -7,6 +7,7 @@
 
 #include "platform/host/host.h"
 #include "platform/kernel/cp932.h"
+#include "platform/kernel/files.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -16,6 +17,8 @@ std::string unreadableFile;
 
 // One line: the box's line breaks become spaces.
 void Echo(const std::string& title, const std::string& text) {
+  std::string unreadable;
+  unreadable.swap(unreadableFile);  // it belongs to this box alone
   if (echoProgram.empty()) return;
   std::string line;
   for (char c : text) {
@@ -25,9 +28,8 @@ void Echo(const std::string& title, const std::string& text) {
   while (!line.empty() && line.back() == ' ') line.pop_back();
   const char* program = echoProgram.c_str();
   std::fprintf(stderr, "%s: %s: %s\n", program, title.c_str(), line.c_str());
-  if (!unreadableFile.empty())
-    std::fprintf(stderr, "%s: the file that could not be read: %s\n", program, unreadableFile.c_str());
-  unreadableFile.clear();
+  if (!unreadable.empty())
+    std::fprintf(stderr, "%s: the file that could not be read: %s\n", program, unreadable.c_str());
 }
 
 }  // namespace
@@ -38,7 +40,10 @@ void EchoBoxesToStderr(const std::string& program) { echoProgram = program; }
 
 bool BoxesEchoed() { return !echoProgram.empty(); }
 
-void NoteUnreadableFile(const std::string& hostPath) { unreadableFile = hostPath; }
+void NoteUnreadableFile(std::string_view windowsPath, std::string_view member) {
+  unreadableFile = windowsPath.empty() ? "" : HostPath(windowsPath);
+  if (!unreadableFile.empty() && !member.empty()) unreadableFile += " (member " + Cp932ToUtf8(member) + ")";
+}
 
 }  // namespace plat
 

@@ -1,7 +1,8 @@
-// What a message box also tells the terminal. Internal to the platform layer.
+// What a message box also tells the terminal.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace plat {
 
@@ -11,8 +12,11 @@ namespace plat {
 void EchoBoxesToStderr(const std::string& program);
 bool BoxesEchoed();
 
-// The last file a load could not read (empty: the last load found its picture).
-// The next message box names it on stderr, since its own text does not.
-void NoteUnreadableFile(const std::string& hostPath);
+// The last file a load could not read, by its Windows path, and the pack
+// member it looked for in it, if any (code page 932); an empty path: the
+// last load found what it looked for. The next message box names it on
+// stderr, since its own text does not. The platform's own loaders
+// (LoadImageA) and the framework's reporter of unreadable files note it.
+void NoteUnreadableFile(std::string_view windowsPath, std::string_view member = {});
 
 }  // namespace plat

@@ -3,6 +3,8 @@
 
 #include <cerrno>
 
+#include "platform/kernel/cp932.h"
+#include "platform/kernel/files.h"
 #include "platform/windows/win32.h"
 
 std::FILE* OpenStream(const char* path, const char* mode) {
@@ -19,3 +21,32 @@ std::FILE* OpenStream(const char* path, const char* mode) {
   }
   return f;
 }
+
+namespace plat {
+
+namespace {
+
+std::string ToUtf8(const std::wstring& wide) {
+  int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+}  // namespace
+
+// On Windows a path is its own host path; the host's text is UTF-8.
+std::string HostPath(std::string_view windowsPath) { return ToUtf8(zuwin::Widen(windowsPath)); }
+
+// As cp932.h has it: what the code page lacks becomes '?'.
+std::string Utf8ToCp932(std::string_view text) {
+  int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
+  int m = WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide.data(), n, nullptr, 0, "?", nullptr);
+  std::string out(static_cast<std::size_t>(m), '\0');
+  WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide.data(), n, out.data(), m, "?", nullptr);
+  return out;
+}
+
+}  // namespace plat

@@ -8,6 +8,7 @@
 
 #include "platform/fixed_clock.h"
 #include "platform/kernel/cp932.h"
+#include "platform/user/message_box.h"
 
 namespace zuwin {
 
@@ -99,11 +100,30 @@ std::size_t CopyOut(const std::string& text, char* buffer, std::size_t size) {
 std::wstring WidenZ(LPCSTR text) { return text ? Widen(text) : std::wstring(); }
 LPCWSTR OrNull(LPCSTR text, const std::wstring& wide) { return text ? wide.c_str() : nullptr; }
 
-// Box texts go to stderr too, as on Linux, where there is one to write to.
+// The file the last load could not read (plat::NoteUnreadableFile).
+std::wstring UnreadableFile;
+
+// The program's name, as its lines on stderr begin: the executable's, without ".exe".
+std::wstring ProgramName() {
+  wchar_t path[MAX_PATH];
+  DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring name(path, n < MAX_PATH ? n : 0);
+  name.erase(0, name.find_last_of(L"\\/") + 1);
+  if (name.size() > 4 && _wcsicmp(name.c_str() + name.size() - 4, L".exe") == 0) name.resize(name.size() - 4);
+  return name.empty() ? L"game" : name;
+}
+
+// Box texts go to stderr too, as on Linux, where there is one to write to:
+// "program: title: text" on one line, then the file that could not be read.
 void EchoBox(const std::wstring& caption, const std::wstring& text) {
   HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
   if (!err || err == INVALID_HANDLE_VALUE) return;
-  std::wstring line = caption + L": " + text + L"\n";
+  std::wstring oneLine = text;
+  for (wchar_t& c : oneLine)
+    if (c == L'\r' || c == L'\n') c = L' ';
+  const std::wstring program = ProgramName();
+  std::wstring line = program + L": " + caption + L": " + oneLine + L"\n";
+  if (!UnreadableFile.empty()) line += program + L": the file that could not be read: " + UnreadableFile + L"\n";
   DWORD written = 0;
   if (GetFileType(err) == FILE_TYPE_CHAR && WriteConsoleW(err, line.data(), static_cast<DWORD>(line.size()), &written, nullptr))
     return;
@@ -217,7 +237,6 @@ ATOM RegisterClassA(const WNDCLASSA* wc) {
   WideName menu(wc->lpszMenuName), name(wc->lpszClassName);
   WNDCLASSW w{wc->style,   wc->lpfnWndProc, wc->cbClsExtra,    wc->cbWndExtra, wc->hInstance,
               wc->hIcon,   wc->hCursor,     wc->hbrBackground, menu.get(),     name.get()};
-  if (!wc->lpszMenuName) w.lpszMenuName = nullptr;
   return RegisterClassW(&w);
 }
 
@@ -232,7 +251,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 HWND FindWindowA(LPCSTR className, LPCSTR windowName) {
   WideName name(className);
   std::wstring caption = WidenZ(windowName);
-  return FindWindowW(className ? name.get() : nullptr, OrNull(windowName, caption));
+  return FindWindowW(name.get(), OrNull(windowName, caption));
 }
 
 int GetWindowTextA(HWND hwnd, LPSTR text, int maxCount) {
@@ -249,7 +268,11 @@ HICON LoadIconA(HINSTANCE instance, LPCSTR name) { return LoadIconW(instance, Wi
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR name) { return LoadCursorW(instance, WideName(name).get()); }
 
 HANDLE LoadImageA(HINSTANCE instance, LPCSTR name, UINT type, int cx, int cy, UINT flags) {
-  return LoadImageW(instance, WideName(name).get(), type, cx, cy, flags);
+  HANDLE image = LoadImageW(instance, WideName(name).get(), type, cx, cy, flags);
+  // The next box names a file that would not load; a picture found clears it.
+  if (!image && (flags & LR_LOADFROMFILE) && !IS_INTRESOURCE(name)) plat::NoteUnreadableFile(name);
+  if (image) plat::NoteUnreadableFile("");
+  return image;
 }
 
 HRSRC FindResourceA(HMODULE module, LPCSTR name, LPCSTR type) {
@@ -377,3 +400,12 @@ BOOL sndPlaySoundA(LPCSTR name, UINT flags) {
 }
 
 }  // namespace zuwin
+
+namespace plat {
+
+void NoteUnreadableFile(std::string_view windowsPath, std::string_view member) {
+  zuwin::UnreadableFile = zuwin::Widen(windowsPath);
+  if (!windowsPath.empty() && !member.empty()) zuwin::UnreadableFile += L" (member " + zuwin::Widen(member) + L")";
+}
+
+}  // namespace plat

@@ -16,7 +16,8 @@
 // SetWaveFormat while holding it.
 //
 // The host output is open while at least one source is attached; the
-// format stays for the program's life unless SetWaveFormat changes it.
+// format stays until SetWaveFormat changes it (a sound device that chose
+// one gives it back when it goes).
 #pragma once
 
 #include "platform/host/host.h"

@@ -14,7 +14,7 @@
 
 extern char** environ;
 
-XServer::XServer(int screenWidth, int screenHeight, int depth) {
+XServer::XServer(int screenWidth, int screenHeight, bool blackRoot, int depth) {
   int fds[2];
   if (pipe(fds) != 0) return;
   fcntl(fds[0], F_SETFD, FD_CLOEXEC);
@@ -22,9 +22,10 @@ XServer::XServer(int screenWidth, int screenHeight, int depth) {
                        std::to_string(depth);
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) env.push_back(*e);
-  pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-screen", "0",
-                screen},
-               env, true);
+  std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp",
+                                   "-screen", "0", screen};
+  if (blackRoot) args.push_back("-br");
+  pid_ = Spawn(args, env, true);
   close(fds[1]);
   // The server inherits the write end and writes its display number there
   // once it accepts connections.

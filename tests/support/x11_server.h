@@ -18,8 +18,10 @@
 
 class XServer {
  public:
-  // depth: bits per pixel of the screen (24, or 16 for a 5-6-5 one).
-  explicit XServer(int screenWidth = 1024, int screenHeight = 768, int depth = 24);
+  // With `blackRoot`, the root window is black rather than X's grey weave,
+  // so that a window shows black until its program draws. depth: bits per
+  // pixel of the screen (24, or 16 for a 5-6-5 one).
+  explicit XServer(int screenWidth = 1024, int screenHeight = 768, bool blackRoot = false, int depth = 24);
   ~XServer();
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/kernel/cp932.h"
+#include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
 
@@ -55,6 +56,10 @@ void Conversions() {
   Check(zuwin::Widen("\xF0\xEA") == L"\uE0A9", "a carrier that starts no character stays");
   Check(zuwin::Narrow(std::wstring(1, wchar_t(0xD800))) == "?", "half a surrogate pair");
   Check(plat::LastBackslash("a\\\x95\x5C") == 1, "LastBackslash steps over a double-byte character");
+  // The host's text is UTF-8: a path is its own host path, and what the code
+  // page lacks is '?' on the way back.
+  Check(plat::HostPath("C:\\\x95\x5C\\a") == "C:\\\xE8\xA1\xA8\\a", "HostPath");
+  Check(plat::Utf8ToCp932("\xE8\xA1\xA8 caf\xC3\xA9") == "\x95\x5C caf?", "Utf8ToCp932");
 }
 
 void TextHandedBack() {

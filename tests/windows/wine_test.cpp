@@ -99,7 +99,7 @@ class Wine : public testing::Test {
     return code;
   }
 
-  XServer x{1024, 768, 16};
+  XServer x{1024, 768, false, 16};
   std::string root;
 };
 
@@ -151,7 +151,11 @@ TEST_F(Wine, AMissingPictureShowsTheErrorBoxInJapaneseAndEnterGoesOn) {
   ASSERT_NE(w, 0u);
   x.Key(w, XK_Escape);
   EXPECT_EQ(WaitFor(game, 30000), 0);
-  EXPECT_NE(ReadFile(log).find(U8(u8"エラー発生: zuDraw::LoadObject : ")), std::string::npos) << ReadFile(log);
+  const std::string errors = ReadFile(log);
+  EXPECT_NE(errors.find(U8(u8"mokumokubako: エラー発生: zuDraw::LoadObject : ")), std::string::npos) << errors;
+  EXPECT_NE(errors.find("mokumokubako: the file that could not be read: " + WinePath(root) + "\\bmp\\block.bmp"),
+            std::string::npos)
+      << errors;
 }
 
 TEST_F(Wine, TheShowcaseVisitsEveryPageAndDrawsItAsTheLinuxBuildDoes) {

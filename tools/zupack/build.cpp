@@ -1,7 +1,10 @@
 #include "tools/zupack/build.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -11,6 +14,7 @@
 #include "platform/kernel/cp932.h"
 #include "platform/kernel/files.h"
 #include "platform/kernel/kernel.h"
+#include "tools/zupack/files.h"
 #include "tools/zupack/headless.h"
 #include "tools/zupack/terminal.h"
 
@@ -37,7 +41,7 @@ void ShowProgress(const char* memberPath) {
   ++progress.done;
   std::size_t cut = plat::LastBackslash(memberPath);
   std::string line = "\r\x1b[K[" + std::to_string(progress.done) + "/" +
-                     std::to_string(progress.total) + "] " + FromSystem(memberPath + cut + 1);
+                     std::to_string(progress.total) + "] " + Shown(memberPath + cut + 1);
   Write(stderr, line);
   std::fflush(stderr);
   progress.shown = true;
@@ -50,11 +54,28 @@ bool HasExtension(const std::string& name, const std::string& extension) {
   return tail == extension;
 }
 
-// The files of the folder that the framework's search does not report (their
-// names have characters a pack name cannot hold) or that are too long for a
-// member's name.
-std::vector<std::string> Unreachable(const Headless& headless, const std::string& folder,
-                                     const std::string& extension, int& found) {
+// Why a file of the folder cannot be read, or "" when it can.
+std::string Unreadable(const fs::path& path) {
+  struct stat st{};
+  if (stat(path.c_str(), &st) != 0) {
+    std::error_code ignored;
+    if (errno == ENOENT && fs::is_symlink(fs::symlink_status(path, ignored))) return "a link to nothing";
+    return std::strerror(errno);
+  }
+  if (S_ISDIR(st.st_mode)) return "a folder, not a file";
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  close(fd);
+  return "";
+}
+
+// A message for each file of the folder that the conversion would not take
+// whole: one it cannot read, or one whose name its search does not report
+// (a name with characters a pack name cannot hold, or one too long for a
+// member). `found` is what the search reports.
+std::vector<std::string> Problems(const Headless& headless, const std::string& folder,
+                                  const std::string& extension, int& found) {
   std::set<std::string> reported;
   std::string windowsFolder = plat::WindowsPath(headless.Folder() + "/" + kFolderLink);
   WIN32_FIND_DATAA data;
@@ -67,86 +88,90 @@ std::vector<std::string> Unreachable(const Headless& headless, const std::string
     FindClose(search);
   }
   found = static_cast<int>(reported.size());
-  std::vector<std::string> missing;
+  std::vector<std::string> problems;
   std::error_code error;
-  for (const auto& entry : fs::directory_iterator(folder, error)) {
+  fs::directory_iterator entries(folder, error);
+  if (error) return {folder + ": " + error.message()};
+  for (const auto& entry : entries) {
     std::string name = entry.path().filename().string();
-    if (HasExtension(name, extension) && !reported.count(name)) missing.push_back(name);
+    if (!HasExtension(name, extension)) continue;
+    std::string why = Unreadable(entry.path());
+    if (why.empty() && !reported.count(name)) why = "a pack cannot hold this name";
+    if (!why.empty()) problems.push_back(folder + "/" + name + ": " + why);
   }
-  return missing;
-}
-
-// Puts the built pack in place in one step: a copy beside it (with the
-// built file's permissions), renamed over it.
-bool Install(const std::string& built, const std::string& pack, std::string& error) {
-  fs::path target = fs::absolute(pack);
-  std::string temp = (target.parent_path() / (target.filename().string() + ".zupack-XXXXXX")).string();
-  int fd = mkstemp(temp.data());
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  close(fd);
-  std::error_code ec;
-  fs::copy_file(built, temp, fs::copy_options::overwrite_existing, ec);
-  if (!ec) fs::rename(temp, target, ec);
-  if (ec) {
-    error = ec.message();
-    fs::remove(temp, ec);
-    return false;
-  }
-  return true;
+  return problems;
 }
 
 }  // namespace
 
 int BuildPack(const PackBuilder& builder, const std::string& pack, const std::string& folder, bool append) {
   std::error_code error;
-  if (!fs::is_directory(folder, error)) return Fail(folder + ": no such folder");
-  bool existing = append && fs::exists(pack, error);
-  std::size_t held = 0;
+  fs::file_status status = fs::status(folder, error);
+  if (!fs::exists(status)) return Fail(folder + ": no such folder");
+  if (!fs::is_directory(status)) return Fail(folder + ": not a folder");
+  Replacement out;
+  std::string why;
+  if (!out.Begin(pack, why)) return Fail(why);
+  // Every failure from here on leaves the pack as it is.
+  auto refuse = [&](const std::vector<std::string>& messages) {
+    for (const std::string& m : messages) Fail(m);
+    return Fail(pack + (out.Replaces() ? " left as it was" : " not made"));
+  };
+  auto unwritten = [&](const std::string& reason) {
+    return refuse({"cannot write the new pack beside " + pack + ": " + reason});
+  };
+  const bool existing = append && out.Replaces();
+  std::uint64_t held = 0;
   if (existing) {
-    std::FILE* f = std::fopen(pack.c_str(), "rb");
-    if (!f) return Fail(pack + ": " + std::strerror(errno));
-    PackSurvey survey = builder.kind.survey(f);
+    std::FILE* f = OpenInput(pack, why);
+    if (!f) return Fail(why);
+    PackWalk walk = builder.kind.walk(f, [](const ListedMember&) { return true; });
+    held = walk.members;
+    std::rewind(f);
+    bool copied = walk.damage.empty() && CopyStream(f, out.File(), why);
     std::fclose(f);
-    if (!survey.damage.empty())
-      return Fail(pack + ": not a " + builder.kind.name + " pack to append to (" + survey.damage + ")");
-    held = survey.members.size();
+    if (!walk.damage.empty())
+      return Fail(pack + ": not a " + builder.kind.name + " pack to append to (" + walk.damage + ")");
+    if (!copied) return unwritten(why);
   }
+  if (!out.CloseFile(why)) return unwritten(why);
 
   Headless headless;
-  if (!headless.Ready() || !headless.Link(kFolderLink, folder)) {
-    for (const std::string& m : headless.TakeMessages()) Fail(m);
-    return Fail("cannot bring up the framework without a display");
+  if (!headless.Ready() || !headless.Link(kFolderLink, folder) || !headless.Link(kWorkPack, out.NewPath())) {
+    std::vector<std::string> messages = headless.TakeMessages();
+    messages.push_back(headless.Error());
+    return refuse(messages);
   }
-  std::string built = headless.Folder() + "/" + kWorkPack;
-  if (existing) {
-    fs::copy_file(pack, built, error);
-    if (error) return Fail(pack + ": " + error.message());
-  }
-  std::vector<std::string> missing = Unreachable(headless, folder, builder.extension, progress.total);
-  for (const std::string& name : missing) Fail(folder + "/" + name + ": a pack cannot hold this name");
-  if (!missing.empty()) return Fail(pack + " left as it was");
+  std::vector<std::string> problems = Problems(headless, folder, builder.extension, progress.total);
+  if (!problems.empty()) return refuse(problems);
+  if (progress.total == 0) return Fail(folder + ": no " + std::string(builder.extension + 1) + " files");
 
   if (isatty(STDERR_FILENO)) ConvertProgress = ShowProgress;
-  int converted = builder.convert(kWorkPack, kFolderLink, existing ? 0 : 1);
+  ConvertWriteError = 0;
+  int converted = builder.convert(kWorkPack, kFolderLink, 0);
   ConvertProgress = nullptr;
   if (progress.shown) Write(stderr, "\r\x1b[K");
   std::vector<std::string> messages = headless.TakeMessages();
-  if (builder.faults && progress.total > 0) {
-    std::FILE* f = std::fopen(built.c_str(), "rb");
-    std::vector<std::string> faults = f ? builder.faults(f, held) : std::vector<std::string>{};
-    if (f) std::fclose(f);
+  if (ConvertWriteError != 0) return unwritten(std::strerror(ConvertWriteError));
+  // What the framework wrote is read back as the framework reads it.
+  std::FILE* built = OpenInput(out.NewPath(), why);
+  if (!built) return unwritten(why);
+  PackWalk walk = builder.kind.walk(built, [](const ListedMember&) { return true; });
+  const std::uint64_t expected = held + static_cast<std::uint64_t>(progress.total);
+  if (!walk.damage.empty())
+    messages.push_back("the new pack does not read back whole: " + walk.damage);
+  else if (walk.members != expected && messages.empty())
+    messages.push_back("the new pack holds " + std::to_string(walk.members) + " members where " +
+                       std::to_string(expected) + " were written");
+  if (builder.faults && walk.damage.empty()) {
+    std::vector<std::string> faults = builder.faults(built, held);
     messages.insert(messages.end(), faults.begin(), faults.end());
   }
-  for (const std::string& m : messages) Fail(m);
-  if (!converted || !messages.empty()) return Fail(pack + " left as it was");
-  if (progress.total == 0) return Fail(folder + ": no " + std::string(builder.extension + 1) + " files");
+  std::fclose(built);
+  if (!converted || !messages.empty()) return refuse(messages);
 
-  std::string why;
-  if (!Install(built, pack, why)) return Fail(pack + ": " + why);
-  Write(stdout, pack + ": " + std::to_string(progress.total) + " " + builder.noun + (existing ? " appended\n" : "\n"));
+  if (!out.Commit(why)) return refuse({"cannot put the new pack in place of " + pack + ": " + why});
+  Write(stdout, Escaped(pack) + ": " + std::to_string(progress.total) + " " + builder.noun + (existing ? " appended\n" : "\n"));
   return kOk;
 }
 

@@ -1,8 +1,10 @@
 // Building a pack from a folder through the framework's own conversion, the
 // same for every kind: the folder behind a headless framework, the members
-// appended to a copy of the pack, and the result put in place in one step.
+// appended to a new file beside the pack (a copy of it, to append), read back
+// whole, and put in place in one step. Until then the old pack stays as it was.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -19,7 +21,7 @@ struct PackBuilder {
   int (*convert)(const char* pack, const char* folder, int fresh);
   // What the conversion put into the built pack from member `from` on that
   // the framework reads back as nothing (UTF-8 messages); null if nothing can be.
-  std::vector<std::string> (*faults)(std::FILE* built, std::size_t from);
+  std::vector<std::string> (*faults)(std::FILE* built, std::uint64_t from);
 };
 
 // zupack KIND PACK FOLDER [--append]; returns the exit code.

@@ -3,11 +3,11 @@
 #include <sys/types.h>
 
 #include <cstdio>
-#include <fstream>
 #include <vector>
 
 #include "draw/graphics_pack_format.h"
 #include "draw/zuDraw.h"
+#include "tools/zupack/files.h"
 
 namespace zupack {
 
@@ -17,19 +17,22 @@ const char* DamageText(graphics_pack::Damage damage) {
   switch (damage) {
     case graphics_pack::Damage::ShortHeader: return "the file ends inside a member's width and height";
     case graphics_pack::Damage::BrokenName: return "a member's name has no zero byte within 128 bytes";
+    case graphics_pack::Damage::Nameless: return "a member has no name, which no conversion writes";
     case graphics_pack::Damage::ShortPixels: return "a member's pixels run past the end of the file";
     case graphics_pack::Damage::None: break;
   }
   return "";
 }
 
-PackSurvey Survey(std::FILE* pack) {
-  graphics_pack::Survey s = graphics_pack::SurveyPack(pack);
-  PackSurvey out;
-  for (const graphics_pack::Member& m : s.members) {
-    out.members.push_back({m.name, std::to_string(m.width) + " × " + std::to_string(m.height), m.offset});
-    if (m.width == 0 || m.height == 0 || m.name.empty()) ++out.odd;
-  }
+PackWalk Walk(std::FILE* pack, const MemberVisit& visit) {
+  PackWalk out;
+  graphics_pack::Survey s = graphics_pack::SurveyPack(pack, [&](const graphics_pack::Member& m) {
+    ListedMember listed{m.name, std::to_string(m.width) + " × " + std::to_string(m.height), m.offset,
+                        m.width == 0 || m.height == 0};
+    out.odd += listed.odd;
+    return visit(listed);
+  });
+  out.members = s.members;
   out.damage = DamageText(s.damage);
   out.damageOffset = s.damageOffset;
   return out;
@@ -41,10 +44,9 @@ void Put32(std::string& s, std::size_t at, std::uint32_t v) {
 
 // A 24-bit BMP, bottom row first, each 5-bit channel widened to 8 bits (so
 // converting it again gives back the same words).
-bool Extract(std::FILE* pack, const ListedMember& listed, const std::string& outPath,
-             std::string& error) {
+bool Extract(std::FILE* pack, std::uint64_t offset, std::FILE* out, std::string& error) {
   graphics_pack::Member m;
-  if (fseeko(pack, static_cast<off_t>(listed.offset), SEEK_SET) != 0 ||
+  if (fseeko(pack, static_cast<off_t>(offset), SEEK_SET) != 0 ||
       graphics_pack::ReadHeader(pack, m) != graphics_pack::Header::Read) {
     error = "cannot read the member";
     return false;
@@ -66,11 +68,10 @@ bool Extract(std::FILE* pack, const ListedMember& listed, const std::string& out
   header[26] = 1;
   header[28] = 24;
   Put32(header, 34, static_cast<std::uint32_t>(rowBytes * m.height));
-  std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
-  out.write(header.data(), static_cast<std::streamsize>(header.size()));
+  if (!WriteAll(out, header, error)) return false;
   std::vector<std::uint8_t> words(std::size_t{m.width} * 2);
   std::string row(rowBytes, '\0');
-  for (int y = m.height - 1; y >= 0 && out; --y) {
+  for (int y = m.height - 1; y >= 0; --y) {
     off_t at = static_cast<off_t>(m.pixelOffset + std::uint64_t{m.width} * 2 * static_cast<unsigned>(y));
     if (fseeko(pack, at, SEEK_SET) != 0 || std::fread(words.data(), 1, words.size(), pack) != words.size()) {
       error = "cannot read the member's pixels";
@@ -82,19 +83,14 @@ bool Extract(std::FILE* pack, const ListedMember& listed, const std::string& out
       row[3 * x + 1] = static_cast<char>(rgb >> 8);
       row[3 * x + 2] = static_cast<char>(rgb >> 16);
     }
-    out.write(row.data(), static_cast<std::streamsize>(row.size()));
-  }
-  out.close();
-  if (!out) {
-    error = "cannot write " + outPath;
-    return false;
+    if (!WriteAll(out, row, error)) return false;
   }
   return true;
 }
 
 }  // namespace
 
-PackKind GraphicsKind() { return {"graphics", Survey, Extract}; }
+PackKind GraphicsKind() { return {"graphics", Walk, Extract}; }
 
 PackBuilder GraphicsBuilder() { return {GraphicsKind(), ".BMP", "pictures", zuDraw::Convert, nullptr}; }
 

@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -17,11 +19,17 @@ namespace zupack {
 Headless::Headless() {
   const char* tmp = std::getenv("TMPDIR");
   std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/zupack-XXXXXX";
-  if (!mkdtemp(pattern.data())) return;
+  if (!mkdtemp(pattern.data())) {
+    error_ = "cannot make a folder in " + pattern.substr(0, pattern.size() - 14) + ": " + std::strerror(errno);
+    return;
+  }
   root_ = pattern;
   exeFolder_ = root_ + "/exe";
   std::error_code error;
-  fs::create_directories(exeFolder_, error);
+  if (!fs::create_directories(exeFolder_, error)) {
+    error_ = "cannot make " + exeFolder_ + ": " + error.message();
+    return;
+  }
   plat::Settings& s = plat::CurrentSettings();
   s.moduleFile = exeFolder_ + "/zupack";
   s.runtimeFolder = root_ + "/run";
@@ -37,6 +45,7 @@ Headless::Headless() {
   MainWindow = CreateWindowExA(0, "DEFAULT", "zupack", WS_CAPTION, 0, 0, 64, 64, nullptr, nullptr,
                                nullptr, nullptr);
   ready_ = MainWindow && zuDraw::Screen(64, 64, 0) == 1;
+  if (!ready_) error_ = "cannot bring up the framework without a display";
 }
 
 Headless::~Headless() {
@@ -49,8 +58,8 @@ Headless::~Headless() {
 bool Headless::Link(const std::string& name, const std::string& hostPath) {
   std::error_code error;
   fs::path target = fs::absolute(hostPath, error);
-  if (error) return false;
-  fs::create_symlink(target, fs::path(exeFolder_) / name, error);
+  if (!error) fs::create_symlink(target, fs::path(exeFolder_) / name, error);
+  if (error) error_ = "cannot make " + exeFolder_ + "/" + name + ": " + error.message();
   return !error;
 }
 

@@ -19,6 +19,8 @@ class Headless {
   Headless& operator=(const Headless&) = delete;
 
   bool Ready() const { return ready_; }
+  // Why it is not ready, or why the last Link failed.
+  const std::string& Error() const { return error_; }
   // Host path of the executable's folder, which the framework's names are relative to.
   const std::string& Folder() const { return exeFolder_; }
   // Makes `name` in the executable's folder stand for a host file or folder.
@@ -30,6 +32,7 @@ class Headless {
   host::TestHost host_;
   std::string root_;
   std::string exeFolder_;
+  std::string error_;
   std::size_t seen_ = 0;
   bool ready_ = false;
 };

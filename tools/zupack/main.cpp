@@ -1,13 +1,17 @@
 // zupack: makes, lists and unpacks the pack files of games on the framework.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "tools/zupack/build.h"
+#include "tools/zupack/files.h"
 #include "tools/zupack/graphics.h"
-#include "tools/zupack/sound.h"
 #include "tools/zupack/pack_kinds.h"
+#include "tools/zupack/sound.h"
 #include "tools/zupack/terminal.h"
 
 namespace zupack {
@@ -29,68 +33,85 @@ const char kUsage[] =
     "  extract   writes the first member called NAME (any letter case) to OUT, a BMP\n"
     "            or WAV file\n"
     "\n"
-    "PACK, FOLDER and OUT are paths relative to the current folder, or absolute.\n"
+    "PACK, FOLDER and OUT are paths relative to the current folder, or absolute. A new\n"
+    "PACK or OUT is written beside the old one and takes its place only once it is whole\n"
+    "(a pack: once it reads back); whatever fails, the old file stays as it was.\n"
     "Exit codes: 0 done, 1 bad usage, 2 bad input (the pack, the pictures or the sounds).\n";
 
 int BadUsage(const std::string& why) {
-  Write(stderr, "zupack: " + why + "\n" + kUsage);
+  Write(stderr, "zupack: " + Escaped(why) + "\nzupack --help tells how to use it.\n");
   return kBadUsage;
 }
 
 // Opens a pack and works out its kind; null after a message.
-std::FILE* OpenPack(const std::string& path, const PackKind*& kind, PackSurvey& survey) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+std::FILE* OpenPack(const std::string& path, const PackKind*& kind, PackWalk& walk, std::size_t& widest) {
+  std::string why;
+  std::FILE* f = OpenInput(path, why);
   if (!f) {
-    Fail(path + ": " + std::strerror(errno));
+    Fail(why);
     return nullptr;
   }
-  kind = KindOf(f, survey);
+  kind = KindOf(f, walk, widest);
+  if (NoPack(walk)) {
+    std::fclose(f);
+    Fail(path + ": not a graphics or sound pack: no member of either kind reads whole");
+    return nullptr;
+  }
   return f;
 }
 
-std::string DamageLine(const std::string& pack, const PackSurvey& survey) {
-  return pack + ": damaged at offset " + std::to_string(survey.damageOffset) + ": " + survey.damage;
+std::string DamageLine(const std::string& pack, const PackWalk& walk) {
+  return pack + ": damaged at offset " + std::to_string(walk.damageOffset) + ": " + walk.damage;
 }
 
 int List(const std::string& pack) {
   const PackKind* kind = nullptr;
-  PackSurvey survey;
-  std::FILE* f = OpenPack(pack, kind, survey);
+  PackWalk walk;
+  std::size_t width = 0;
+  std::FILE* f = OpenPack(pack, kind, walk, width);
   if (!f) return kBadInput;
+  width = std::max<std::size_t>(width, 14);
+  kind->walk(f, [&](const ListedMember& m) {
+    char offset[64];
+    std::snprintf(offset, sizeof offset, "%10llu  %-9s ", static_cast<unsigned long long>(m.offset), kind->name);
+    std::string pad(width - std::min(width, ShownLength(m.size)), ' ');
+    Write(stdout, offset + m.size + pad + "  " + Shown(m.name) + "\n");
+    return true;
+  });
   std::fclose(f);
-  // Sizes are padded by characters, not bytes: they may hold a multiplication sign.
-  auto shown = [](const std::string& text) {
-    std::size_t n = 0;
-    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
-    return n;
-  };
-  std::size_t width = 14;
-  for (const ListedMember& m : survey.members) width = std::max(width, shown(m.size));
-  char line[64];
-  for (const ListedMember& m : survey.members) {
-    std::snprintf(line, sizeof line, "%10llu  %-9s ", static_cast<unsigned long long>(m.offset), kind->name);
-    std::string size = m.size;
-    size.append(width - shown(size), ' ');
-    Write(stdout, line + size + "  " + FromSystem(m.name) + "\n");
-  }
-  if (!survey.damage.empty()) return Fail(DamageLine(pack, survey));
+  if (!walk.damage.empty()) return Fail(DamageLine(pack, walk));
   return kOk;
 }
 
-int Extract(const std::string& pack, const std::string& name, const std::string& out) {
+int Extract(const std::string& pack, const std::string& name, const std::string& outPath) {
   const PackKind* kind = nullptr;
-  PackSurvey survey;
-  std::FILE* f = OpenPack(pack, kind, survey);
+  PackWalk walk;
+  std::size_t widest = 0;
+  std::FILE* f = OpenPack(pack, kind, walk, widest);
   if (!f) return kBadInput;
-  const ListedMember* member = FindListed(survey, name);
-  std::string error;
-  bool written = member && kind->extract(f, *member, out, error);
-  std::fclose(f);
-  if (!member) {
-    if (!survey.damage.empty()) Fail(DamageLine(pack, survey));
+  std::uint64_t offset = 0;
+  if (!FindListed(f, *kind, name, offset)) {
+    std::fclose(f);
+    if (!walk.damage.empty()) Fail(DamageLine(pack, walk));
     return Fail(pack + ": no member called " + name);
   }
-  if (!written) return Fail(name + ": " + error);
+  // The new file goes beside OUT and takes its place only once it is whole.
+  Replacement out;
+  std::string why;
+  struct stat packStat{};
+  fstat(fileno(f), &packStat);
+  bool begun = out.Begin(outPath, why);
+  if (begun && out.Replaces() && out.Old().st_dev == packStat.st_dev && out.Old().st_ino == packStat.st_ino) {
+    begun = false;
+    why = outPath + ": is the pack itself";
+  }
+  bool written = begun && kind->extract(f, offset, out.File(), why);
+  std::fclose(f);
+  if (!begun) return Fail(why);
+  if (written) written = out.Commit(why);
+  if (!written)
+    return Fail("cannot extract " + name + " to " + outPath + ": " + why + "; " + outPath +
+                (out.Replaces() ? " left as it was" : " not made"));
   return kOk;
 }
 

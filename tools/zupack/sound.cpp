@@ -2,12 +2,13 @@
 
 #include <sys/types.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <vector>
 
 #include "sound/sound_pack_format.h"
 #include "sound/zuSound.h"
+#include "tools/zupack/files.h"
 #include "tools/zupack/terminal.h"
 
 namespace zupack {
@@ -18,6 +19,7 @@ const char* DamageText(sound_pack::Damage damage) {
   switch (damage) {
     case sound_pack::Damage::ShortHeader: return "the file ends inside a member's sample size";
     case sound_pack::Damage::BrokenName: return "a member's name has no zero byte within 128 bytes";
+    case sound_pack::Damage::Nameless: return "a member has no name, which no conversion writes";
     case sound_pack::Damage::ShortFormatSize: return "the file ends inside a member's format size";
     case sound_pack::Damage::ShortData: return "a member's format or samples run past the end of the file";
     case sound_pack::Damage::None: break;
@@ -50,13 +52,14 @@ std::string SizeText(std::FILE* pack, const sound_pack::Member& m) {
   return format + text;
 }
 
-PackSurvey Survey(std::FILE* pack) {
-  sound_pack::Survey s = sound_pack::SurveyPack(pack);
-  PackSurvey out;
-  for (const sound_pack::Member& m : s.members) {
-    out.members.push_back({m.name, SizeText(pack, m), m.offset});
-    if (m.name.empty() || (m.formatSize < sound_pack::kFormatHead && !Empty(m))) ++out.odd;
-  }
+PackWalk Walk(std::FILE* pack, const MemberVisit& visit) {
+  PackWalk out;
+  sound_pack::Survey s = sound_pack::SurveyPack(pack, [&](const sound_pack::Member& m) {
+    ListedMember listed{m.name, SizeText(pack, m), m.offset, m.formatSize < sound_pack::kFormatHead && !Empty(m)};
+    out.odd += listed.odd;
+    return visit(listed);
+  });
+  out.members = s.members;
   out.damage = DamageText(s.damage);
   out.damageOffset = s.damageOffset;
   return out;
@@ -70,9 +73,9 @@ std::string Le(std::uint32_t v) {
 
 // A RIFF WAVE file of the member's format block and samples: plain PCM with
 // the 16-byte "fmt " chunk, any other format with its whole block.
-bool Extract(std::FILE* pack, const ListedMember& listed, const std::string& outPath, std::string& error) {
+bool Extract(std::FILE* pack, std::uint64_t offset, std::FILE* out, std::string& error) {
   sound_pack::Member m;
-  if (fseeko(pack, static_cast<off_t>(listed.offset), SEEK_SET) != 0 ||
+  if (fseeko(pack, static_cast<off_t>(offset), SEEK_SET) != 0 ||
       sound_pack::ReadHeader(pack, m) != sound_pack::Header::Read) {
     error = "cannot read the member";
     return false;
@@ -93,42 +96,37 @@ bool Extract(std::FILE* pack, const ListedMember& listed, const std::string& out
     error = "the sound is too large for a WAVE file";
     return false;
   }
-  std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
   std::string head = "RIFF" + Le(static_cast<std::uint32_t>(riffSize)) + "WAVEfmt " +
                      Le(static_cast<std::uint32_t>(block.size())) + block + std::string(block.size() & 1, '\0') +
                      "data" + Le(m.dataSize);
-  out.write(head.data(), static_cast<std::streamsize>(head.size()));
+  if (!WriteAll(out, head, error)) return false;
   std::vector<char> chunk(1 << 16);
-  for (std::uint32_t done = 0; done < m.dataSize && out;) {
+  for (std::uint32_t done = 0; done < m.dataSize;) {
     std::size_t n = std::min<std::size_t>(chunk.size(), m.dataSize - done);
     if (std::fread(chunk.data(), 1, n, pack) != n) {
       error = "cannot read the member's samples";
       return false;
     }
-    out.write(chunk.data(), static_cast<std::streamsize>(n));
+    if (!WriteAll(out, std::string_view(chunk.data(), n), error)) return false;
     done += static_cast<std::uint32_t>(n);
   }
-  if (m.dataSize & 1) out.put('\0');
-  out.close();
-  if (!out) {
-    error = "cannot write " + outPath;
-    return false;
-  }
-  return true;
+  return (m.dataSize & 1) == 0 || WriteAll(out, std::string_view("", 1), error);
 }
 
 // The framework writes an empty member for a file its WAVE reader refuses.
-std::vector<std::string> Faults(std::FILE* built, std::size_t from) {
+std::vector<std::string> Faults(std::FILE* built, std::uint64_t from) {
   std::vector<std::string> out;
-  sound_pack::Survey s = sound_pack::SurveyPack(built);
-  for (std::size_t i = from; i < s.members.size(); ++i)
-    if (Empty(s.members[i])) out.push_back(FromSystem(s.members[i].name) + ": not a WAVE file the framework reads");
+  std::uint64_t index = 0;
+  sound_pack::SurveyPack(built, [&](const sound_pack::Member& m) {
+    if (index++ >= from && Empty(m)) out.push_back(Shown(m.name) + ": not a WAVE file the framework reads");
+    return true;
+  });
   return out;
 }
 
 }  // namespace
 
-PackKind SoundKind() { return {"sound", Survey, Extract}; }
+PackKind SoundKind() { return {"sound", Walk, Extract}; }
 
 PackBuilder SoundBuilder() { return {SoundKind(), ".WAV", "sounds", zuSound::Convert, Faults}; }
 

@@ -51,10 +51,40 @@ void Write(std::FILE* to, std::string_view utf8) {
 }
 
 int Fail(std::string_view utf8) {
-  Write(stderr, "zupack: " + std::string(utf8) + "\n");
+  Write(stderr, "zupack: " + Escaped(utf8) + "\n");
   return kBadInput;
 }
 
 std::string FromSystem(std::string_view cp932) { return plat::Cp932ToUtf8(cp932); }
+
+std::string Escaped(std::string_view utf8) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    std::size_t at = i;
+    char32_t c = plat::NextUtf8Char(utf8, i);
+    char code[8];
+    if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) {
+      std::snprintf(code, sizeof code, c < 0x80 ? "\\x%02x" : "\\u%04x", static_cast<unsigned>(c));
+      out += code;
+    } else if (c == plat::kBadChar && utf8.substr(at, i - at) != "\xEF\xBF\xBD") {
+      // Bytes that are no UTF-8 (an 8-bit terminal takes 0x9B as a command).
+      for (std::size_t k = at; k < i; ++k) {
+        std::snprintf(code, sizeof code, "\\x%02x", static_cast<unsigned char>(utf8[k]));
+        out += code;
+      }
+    } else {
+      out.append(utf8.substr(at, i - at));
+    }
+  }
+  return out;
+}
+
+std::string Shown(std::string_view cp932) { return Escaped(FromSystem(cp932)); }
+
+std::size_t ShownLength(std::string_view utf8) {
+  std::size_t n = 0;
+  for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
+  return n;
+}
 
 }  // namespace zupack
