@@ -17,6 +17,7 @@ packages="
   zlib1g-dev
   clang libclang-rt-14-dev python3
   doxygen
+  g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 wine wine64 python3
 "
 # The web build and its browser tests (scripts/build-web.sh web): npm only
 # where node came without it.

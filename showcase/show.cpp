@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -64,6 +65,11 @@ bool PlainCaptionThisFrame = false;
 int CaptureCount = 0;
 char CaptureNote[512] = "";
 float CaptureNoteTime = 0;
+// "--capture N" on the command line: every page in turn, its picture saved
+// as capture-PP.bmp at its frame N, then the end. With the fixed clock
+// (ZU_FIXED_CLOCK) each picture is the same on every build.
+int CaptureFrame = 0;
+int CountedPage = 0, PageFrames = 0;
 // Arrow readings, kept from frame to frame as GetKey wants.
 int LeftReading = 0, RightReading = 0;
 std::vector<show::LabelBox> LabelsShown;
@@ -119,6 +125,12 @@ void SaveCapture() {
   CaptureNoteTime = 3;
 }
 
+int CaptureFrameOf(const char* commandLine) {
+  const char* at = std::strstr(commandLine, "--capture ");
+  int frame = at ? std::atoi(at + std::strlen("--capture ")) : 0;
+  return frame > 0 ? frame : 0;
+}
+
 void GoTo(int page) {
   if (page < 1) page = kPageCount;
   if (page > kPageCount) page = 1;
@@ -128,6 +140,25 @@ void GoTo(int page) {
   CurrentScene = page;
   // A closing transition that has just started ends on NextScene.
   NextScene = page;
+}
+
+// The capture run's step, after the page's frame.
+void CaptureStep() {
+  // Counted by the page itself: a transition's frames may have taken the
+  // page's first one, and with it Entered().
+  if (CurrentScene != CountedPage) {
+    CountedPage = CurrentScene;
+    PageFrames = 0;
+  }
+  ++PageFrames;
+  if (PageFrames != CaptureFrame) return;
+  char name[32];
+  std::snprintf(name, sizeof name, "capture-%02d.bmp", CurrentScene);
+  if (!zuDraw::SaveScreenBmp(name, ScreenWidth, ScreenHeight)) std::fprintf(stderr, "zushow: cannot save %s\n", name);
+  if (CurrentScene == kPageCount)
+    zuSystem::Quit();
+  else
+    GoTo(CurrentScene + 1);
 }
 
 // The page keys, after the page's frame: a new page starts with the next frame.
@@ -217,6 +248,9 @@ void EndFrame() {
 }  // namespace show
 
 int GameInit() {
+  CaptureFrame = CaptureFrameOf(zuSystem::GetCommandLine());
+  // A capture run draws the same noise and jitter every time.
+  if (CaptureFrame) std::srand(1);
   zuDraw::Screen(800, 600, 1);
   DayImage = zuDraw::LoadObject("bmp\\day.bmp", 2);
   NightImage = zuDraw::LoadObject("bmp\\night.bmp", 2);
@@ -246,5 +280,8 @@ void GameSceneFrame(int scene) {
   show::Params("%s", "");
   LabelsShown.clear();
   if (scene >= 1 && scene <= kPageCount) kPages[scene - 1].frame();
-  HandlePageKeys();
+  if (CaptureFrame)
+    CaptureStep();
+  else
+    HandlePageKeys();
 }

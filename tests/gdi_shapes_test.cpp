@@ -336,9 +336,10 @@ TEST(Rectangles, NullPenFillStopsShortAndNullBrushKeepsTheInside) {
 
 // ---- Polygons and hatches ----
 
-// The diagonal-cross hatch, row by row, at the target's origin.
-const char* const kDiagCross[8] = {"X.......", ".X.....X", "..X...X.", "...X.X..",
-                                   "....X...", "...X.X..", "..X...X.", ".X.....X"};
+// The diagonal-cross hatch, row by row, at the target's origin: GDI's
+// pattern, the two diagonals of the 8 x 8 cell meeting in 2 x 2 pixels.
+const char* const kDiagCross[8] = {"X......X", ".X....X.", "..X..X..", "...XX...",
+                                   "...XX...", "..X..X..", ".X....X.", "X......X"};
 
 // The three fill modes of the framework's polygons: null brush (outline
 // only), hatch on an opaque background, hatch on a transparent one.
@@ -379,16 +380,17 @@ TEST_P(Shapes, HatchStylesAndBackgroundOfSolidFills) {
     int hatch;
     const char* rows[8];
   } cases[] = {
-      {HS_HORIZONTAL, {"XXXXXXXX", "........", "........", "........", "........", "........",
+      // GDI's patterns, as Windows paints them.
+      {HS_HORIZONTAL, {"........", "........", "........", "XXXXXXXX", "........", "........",
                        "........", "........"}},
-      {HS_VERTICAL, {"X.......", "X.......", "X.......", "X.......", "X.......", "X.......",
-                     "X.......", "X......."}},
+      {HS_VERTICAL, {"....X...", "....X...", "....X...", "....X...", "....X...", "....X...",
+                     "....X...", "....X..."}},
       {HS_FDIAGONAL, {"X.......", ".X......", "..X.....", "...X....", "....X...", ".....X..",
                       "......X.", ".......X"}},
-      {HS_BDIAGONAL, {"X.......", ".......X", "......X.", ".....X..", "....X...", "...X....",
-                      "..X.....", ".X......"}},
-      {HS_CROSS, {"XXXXXXXX", "X.......", "X.......", "X.......", "X.......", "X.......",
-                  "X.......", "X......."}},
+      {HS_BDIAGONAL, {".......X", "......X.", ".....X..", "....X...", "...X....", "..X.....",
+                      ".X......", "X......."}},
+      {HS_CROSS, {"....X...", "....X...", "....X...", "XXXXXXXX", "....X...", "....X...",
+                  "....X...", "....X..."}},
   };
   const POINT all[] = {{0, 0}, {20, 0}, {20, 20}, {0, 20}};
   for (const Case& k : cases) {

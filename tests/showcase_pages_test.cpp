@@ -247,3 +247,57 @@ TEST_F(ShowPages, F12SaysWhereTheCaptureWent) {
 }
 
 }  // namespace
+
+namespace {
+
+// The capture run under the fixed clock: every page in turn, its picture
+// saved at its frame N, then the program ends by itself. Each frame moves
+// the timer by 1/60 s, and nothing waits for the display.
+TEST(ShowCapture, EveryPageIsSavedAtItsFrameAndTheRunEnds) {
+  setenv("ZU_FIXED_CLOCK", "1", 1);
+  Program p;
+  fs::copy(ZU_SHOW_DATA, p.exeFolder, fs::copy_options::recursive);
+  p.commandLine = "--capture 3";
+  std::vector<DWORD> ticks;
+  EXPECT_EQ(p.Run([&](int) { ticks.push_back(timeGetTime()); }, 500), 0);
+  for (int page = 1; page <= kPageCount; ++page) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/capture-%02d.bmp", page);
+    EXPECT_EQ(fs::file_size(p.exeFolder + name), 58u + 800 * 3 * 600) << name;
+  }
+  EXPECT_FALSE(fs::exists(p.exeFolder + "/capture-26.bmp"));
+  // Three frames a page (and those of a closing transition), then the end
+  // without the script's Escape; each empty queue a step of the clock.
+  EXPECT_GE(ticks.size(), static_cast<std::size_t>(3 * kPageCount));
+  EXPECT_LT(ticks.size(), static_cast<std::size_t>(4 * kPageCount));
+  for (std::size_t i = 0; i < ticks.size(); ++i) EXPECT_EQ(ticks[i], 1000u + 1000 * i / 60) << i;
+  EXPECT_EQ(p.host.VerticalBlankWaits(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Only "--capture N" with N of 1 or more starts a capture run.
+struct CaptureSwitch {
+  const char* commandLine;
+  bool captures;
+};
+void PrintTo(const CaptureSwitch& c, std::ostream* out) { *out << '"' << c.commandLine << '"'; }
+class ShowCaptureSwitch : public testing::TestWithParam<CaptureSwitch> {};
+
+TEST_P(ShowCaptureSwitch, OnlyAFrameNumberStartsTheRun) {
+  setenv("ZU_FIXED_CLOCK", "1", 1);
+  Program p;
+  fs::copy(ZU_SHOW_DATA, p.exeFolder, fs::copy_options::recursive);
+  p.commandLine = GetParam().commandLine;
+  EXPECT_EQ(p.RunFrames(3 * kPageCount, nullptr), 0);
+  EXPECT_EQ(fs::exists(p.exeFolder + "/capture-01.bmp"), GetParam().captures);
+  EXPECT_EQ(fs::exists(p.exeFolder + "/capture-25.bmp"), GetParam().captures);
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, ShowCaptureSwitch,
+                         testing::Values(CaptureSwitch{"--capture 1", true}, CaptureSwitch{"--capture 0", false},
+                                         CaptureSwitch{"--capture -2", false}, CaptureSwitch{"", false}));
+
+}  // namespace

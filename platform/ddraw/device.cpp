@@ -7,6 +7,7 @@
 #include "platform/ddraw/surface.h"
 #include "platform/ddraw/display.h"
 #include "platform/faults.h"
+#include "platform/fixed_clock.h"
 #include "platform/host/host.h"
 #include "platform/user/window.h"
 
@@ -173,7 +174,7 @@ HRESULT DirectDrawDevice::RestoreDisplayMode() {
 }
 
 HRESULT DirectDrawDevice::WaitForVerticalBlank(DWORD, HANDLE) {
-  host::Current().WaitVerticalBlank();
+  if (!FixedClockOn()) host::Current().WaitVerticalBlank();
   return DD_OK;
 }
 

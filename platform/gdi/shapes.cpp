@@ -23,8 +23,10 @@ namespace {
 using i64 = std::int64_t;
 __extension__ using i128 = __int128;
 
-// 8 x 8 hatches, one byte per row, bit x for column x. Indexed by the
-// target's own coordinates, so that neighbouring shapes line up.
+// 8 x 8 hatches, one byte per row, bit x for column x: GDI's own patterns
+// (the horizontal line in row 3, the vertical one in column 4, the diagonals
+// corner to corner of the cell). Indexed by the target's own coordinates, so
+// that neighbouring shapes line up.
 struct HatchTable {
   std::uint8_t rows[6][8];
 };
@@ -32,10 +34,10 @@ struct HatchTable {
 constexpr HatchTable MakeHatches() {
   HatchTable t{};
   for (int y = 0; y < 8; ++y) {
-    auto horizontal = static_cast<std::uint8_t>(y == 0 ? 0xFF : 0x00);
-    std::uint8_t vertical = 0x01;
-    auto forward = static_cast<std::uint8_t>(1u << y);            // "\" through (0, 0)
-    auto backward = static_cast<std::uint8_t>(1u << ((8 - y) & 7));  // "/" through (0, 0)
+    auto horizontal = static_cast<std::uint8_t>(y == 3 ? 0xFF : 0x00);
+    std::uint8_t vertical = 0x10;
+    auto forward = static_cast<std::uint8_t>(1u << y);         // "\" from (0, 0) to (7, 7)
+    auto backward = static_cast<std::uint8_t>(1u << (7 - y));  // "/" from (7, 0) to (0, 7)
     t.rows[HS_HORIZONTAL][y] = horizontal;
     t.rows[HS_VERTICAL][y] = vertical;
     t.rows[HS_FDIAGONAL][y] = forward;

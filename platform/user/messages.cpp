@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/fixed_clock.h"
 #include "platform/host/host.h"
 #include "platform/user/internal.h"
 #include "platform/user/window_registry.h"
@@ -157,6 +158,7 @@ BOOL PeekMessageA(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT remo
     if (removeMsg & PM_REMOVE) S().quitPosted = false;
     return TRUE;
   }
+  if (plat::FixedClockOn()) plat::FixedClockFrame();
   return FALSE;
 }
 

@@ -30,7 +30,7 @@ bool WaitUntil(const std::function<bool()>& done, int limitMs, int stepMs) {
 namespace {
 
 pid_t SpawnTo(std::vector<std::string> args, std::vector<std::string> env, bool quiet,
-              const std::string& stderrFile) {
+              const std::string& stderrFile, const std::string& stdoutFile = "") {
   std::vector<char*> argv, envp;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -41,9 +41,12 @@ pid_t SpawnTo(std::vector<std::string> args, std::vector<std::string> env, bool 
   if (quiet) {
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  } else if (!stderrFile.empty()) {
-    posix_spawn_file_actions_addopen(&actions, 2, stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
+  } else {
+    if (!stdoutFile.empty())
+      posix_spawn_file_actions_addopen(&actions, 1, stdoutFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!stderrFile.empty())
+      posix_spawn_file_actions_addopen(&actions, 2, stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                       0600);
   }
   pid_t pid = 0;
   if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = 0;
@@ -55,6 +58,11 @@ pid_t SpawnTo(std::vector<std::string> args, std::vector<std::string> env, bool 
 
 pid_t Spawn(std::vector<std::string> args, std::vector<std::string> env, bool quiet) {
   return SpawnTo(std::move(args), std::move(env), quiet, "");
+}
+
+pid_t SpawnLogged(std::vector<std::string> args, std::vector<std::string> env, const std::string& stdoutFile,
+                  const std::string& stderrFile) {
+  return SpawnTo(std::move(args), std::move(env), false, stderrFile, stdoutFile);
 }
 
 void AddSanitizerOptions(std::vector<std::string>& env) {

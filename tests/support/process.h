@@ -20,6 +20,11 @@ bool WaitUntil(const std::function<bool()>& done, int limitMs, int stepMs = 20);
 // that environment; `quiet` sends its output to /dev/null. 0 if it cannot.
 pid_t Spawn(std::vector<std::string> args, std::vector<std::string> env, bool quiet);
 
+// As Spawn, with the program's stdout and stderr written to those files
+// ("" leaves one as it is).
+pid_t SpawnLogged(std::vector<std::string> args, std::vector<std::string> env, const std::string& stdoutFile,
+                  const std::string& stderrFile);
+
 // A sanitizer build's settings, added to a child's environment so that they
 // reach the program under test too.
 void AddSanitizerOptions(std::vector<std::string>& env);

@@ -51,8 +51,8 @@ std::string Program::ReadFile(const std::string& relative) const {
 
 int Program::Run(host::TestHost::Script script, int maxTurns) {
   host.SetScript(std::move(script), maxTurns);
-  char commandLine[] = "";
-  return WinMain(reinterpret_cast<HINSTANCE>(0x400000), nullptr, commandLine, SW_SHOWNORMAL);
+  std::string line = commandLine;
+  return WinMain(reinterpret_cast<HINSTANCE>(0x400000), nullptr, line.data(), SW_SHOWNORMAL);
 }
 
 int Program::RunFrames(int frames, std::function<void(int)> beforeFrame) {

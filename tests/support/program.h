@@ -16,6 +16,7 @@ class Program {
   host::TestHost host;
   std::string root;       // the test's temporary folder
   std::string exeFolder;  // host path of the folder holding the executable (root/A/G)
+  std::string commandLine;  // what WinMain gets
 
   // Puts the game's pictures beside the executable.
   void CopyGameData();

@@ -14,11 +14,12 @@
 
 extern char** environ;
 
-XServer::XServer(int screenWidth, int screenHeight, bool blackRoot) {
+XServer::XServer(int screenWidth, int screenHeight, bool blackRoot, int depth) {
   int fds[2];
   if (pipe(fds) != 0) return;
   fcntl(fds[0], F_SETFD, FD_CLOEXEC);
-  std::string screen = std::to_string(screenWidth) + "x" + std::to_string(screenHeight) + "x24";
+  std::string screen = std::to_string(screenWidth) + "x" + std::to_string(screenHeight) + "x" +
+                       std::to_string(depth);
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) env.push_back(*e);
   std::vector<std::string> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp",
@@ -173,10 +174,25 @@ bool XServer::Near(std::uint32_t a, std::uint32_t b, int tolerance) {
   return true;
 }
 
+std::uint32_t XServer::Rgb(unsigned long pixel) const {
+  const Visual* v = DefaultVisual(display, DefaultScreen(display));
+  std::uint32_t rgb = 0;
+  for (unsigned long mask : {v->red_mask, v->green_mask, v->blue_mask}) {
+    if (mask == 0) return 0;
+    int shift = __builtin_ctzl(mask);
+    int bits = __builtin_popcountl(mask);
+    auto value = static_cast<std::uint32_t>((pixel & mask) >> shift);
+    // Widened to 8 bits by repeating the top bits, as displays do.
+    std::uint32_t c = bits >= 8 ? value >> (bits - 8) : value << (8 - bits) | value << (8 - bits) >> bits;
+    rgb = rgb << 8 | (c & 0xFF);
+  }
+  return rgb;
+}
+
 std::uint32_t XServer::Pixel(Window w, int x, int y) const {
   XImage* image = XGetImage(display, w, x, y, 1, 1, AllPlanes, ZPixmap);
   if (!image) return 0xFFFFFFFFu;
-  std::uint32_t p = static_cast<std::uint32_t>(XGetPixel(image, 0, 0)) & 0xFFFFFF;
+  std::uint32_t p = Rgb(XGetPixel(image, 0, 0));
   XDestroyImage(image);
   return p;
 }
@@ -188,7 +204,7 @@ std::vector<std::uint32_t> XServer::Picture(Window w, int width, int height) con
   pixels.reserve(static_cast<std::size_t>(width) * height);
   for (int j = 0; j < height; ++j)
     for (int i = 0; i < width; ++i)
-      pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, i, j)) & 0xFFFFFF);
+      pixels.push_back(Rgb(XGetPixel(image, i, j)));
   XDestroyImage(image);
   return pixels;
 }
@@ -204,7 +220,7 @@ std::vector<int> XServer::Census(Window w, int x, int y, int width, int height,
   if (!image) return counts;
   for (int j = 0; j < height; ++j) {
     for (int i = 0; i < width; ++i) {
-      std::uint32_t p = static_cast<std::uint32_t>(XGetPixel(image, i, j));
+      std::uint32_t p = Rgb(XGetPixel(image, i, j));
       std::size_t k = 0;
       while (k < colours.size() && !Near(p, colours[k], tolerance)) ++k;
       ++counts[k];

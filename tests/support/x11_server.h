@@ -19,8 +19,9 @@
 class XServer {
  public:
   // With `blackRoot`, the root window is black rather than X's grey weave,
-  // so that a window shows black until its program draws.
-  explicit XServer(int screenWidth = 1024, int screenHeight = 768, bool blackRoot = false);
+  // so that a window shows black until its program draws. depth: bits per
+  // pixel of the screen (24, or 16 for a 5-6-5 one).
+  explicit XServer(int screenWidth = 1024, int screenHeight = 768, bool blackRoot = false, int depth = 24);
   ~XServer();
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
@@ -67,6 +68,8 @@ class XServer {
                           const std::vector<std::uint32_t>& colours, int tolerance) const;
 
  private:
+  // A pixel of the screen's visual as 0xRRGGBB.
+  std::uint32_t Rgb(unsigned long pixel) const;
   // A property's bytes ("" when it has none of that type).
   std::string Property(Window w, const char* name, Atom type) const;
   Window FindBelow(Window w, const std::string& title, int depth) const;

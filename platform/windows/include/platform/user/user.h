@@ -1,0 +1,3 @@
+// The real Windows API, with the Windows build's own forms.
+#pragma once
+#include "platform/windows/win32.h"
