@@ -367,7 +367,10 @@ const bool registered = [] {
       {"800x600", {W, H, false}},
       {"sprites_80x40x40", {0, 0, true}},
   };
-  for (const auto& [size, work] : works) {
+  // Plain names, not a structured binding: the lambda below captures them.
+  for (const auto& entry : works) {
+    const char* const size = entry.first;
+    const Work& work = entry.second;
     auto add = [&](const std::string& name, auto fn, auto... args) {
       benchmark::RegisterBenchmark((name + "/" + size).c_str(), fn, work, args...);
     };

@@ -29,9 +29,10 @@ function(zu_add_game target)
   endif()
   set(sources ${arg_SOURCES})
   # Literals reach the compiler as code page 932 through zu::zu's flags
-  # (GCC); a compiler without them needs its sources converted here, before
-  # the target takes them.
+  # (GCC); a compiler without them compiles through the converter of
+  # Cp932Literals.cmake.
   add_executable(${target} ${sources})
+  zu_cp932_literals(${target})
   target_link_libraries(${target} PRIVATE zu::zu zu::main)
   if(arg_ICON)
     zu_embed_resources(${target} ICON MAIN ${arg_ICON})

@@ -26,6 +26,8 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/zuConfigVersion.cmake
 install(FILES ${PROJECT_BINARY_DIR}/zuConfig.cmake ${PROJECT_BINARY_DIR}/zuConfigVersion.cmake
               ${CMAKE_CURRENT_LIST_DIR}/zuGame.cmake ${CMAKE_CURRENT_LIST_DIR}/EmbedResources.cmake
               ${CMAKE_CURRENT_LIST_DIR}/embed_resources_gen.cmake
+              ${CMAKE_CURRENT_LIST_DIR}/Cp932Literals.cmake ${CMAKE_CURRENT_LIST_DIR}/cp932_literals.py
+              ${PROJECT_SOURCE_DIR}/platform/kernel/cp932_table.inc
         DESTINATION ${ZU_INSTALL_CMAKEDIR})
 
 # pkg-config finds the prefix from where zu.pc lies.

@@ -1,4 +1,4 @@
-// fuzz-sources: platform/kernel/cp932.cpp platform/kernel/cp932_bytes.cpp
+// fuzz-sources: platform/kernel/cp932.cpp platform/kernel/cp932_bytes.cpp platform/kernel/cp932_table.cpp
 // fuzz-seeds: tests/data/cp932
 // The code page 932 converters and helpers on any bytes, read as code page
 // 932 and as UTF-8: bytes that are never part of a character of two or more

@@ -1,4 +1,4 @@
-// fuzz-sources: platform/kernel/files.cpp platform/kernel/cp932.cpp
+// fuzz-sources: platform/kernel/files.cpp platform/kernel/cp932.cpp platform/kernel/cp932_table.cpp
 // fuzz-seeds: tests/data/paths
 // Any host name as a Windows path and back: the same bytes, made of whole
 // code page 932 characters, with a backslash exactly where the host path has

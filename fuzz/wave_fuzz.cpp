@@ -1,4 +1,4 @@
-// fuzz-sources: sound/wave_read.cpp platform/winmm/mmio.cpp platform/kernel/files.cpp platform/kernel/cp932.cpp platform/kernel/memory.cpp platform/kernel/mutex.cpp platform/settings.cpp platform/dsound/sample_format.cpp
+// fuzz-sources: sound/wave_read.cpp platform/winmm/mmio.cpp platform/kernel/files.cpp platform/kernel/cp932.cpp platform/kernel/cp932_table.cpp platform/kernel/memory.cpp platform/kernel/mutex.cpp platform/settings.cpp platform/dsound/sample_format.cpp
 // fuzz-seeds: tests/data/wav-hound tests/data/wav-hound/fuzz
 // A WAVE file through the multimedia file reader into a format block and a
 // sample block, and the block through the sound device's format check.

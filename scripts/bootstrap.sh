@@ -15,10 +15,16 @@ packages="
   libfluidsynth-dev timgm6mb-soundfont
   libsdl2-mixer-dev libsdl2-gfx-dev libpixman-1-dev libsdl2-ttf-dev
   zlib1g-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev python3
   doxygen
   g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64 wine wine64 python3
 "
+# The web build and its browser tests (scripts/build-web.sh web): npm only
+# where node came without it.
+if [ "${1:-}" = web ]; then
+  packages="$packages emscripten nodejs chromium"
+  command -v npm >/dev/null 2>&1 || packages="$packages npm"
+fi
 
 missing=""
 for p in $packages; do

@@ -1,12 +1,15 @@
 // The code page 932 converters at the host edge, byte for byte: broken input
 // costs only its own bytes, never the character after it.
 #include <gtest/gtest.h>
+#include <iconv.h>
 
+#include <cstring>
 #include <string>
 
 #include "platform/gdi/font_engine.h"
 #include "platform/kernel/command_line.h"
 #include "platform/kernel/cp932.h"
+#include "platform/kernel/cp932_table.h"
 
 namespace {
 
@@ -111,6 +114,74 @@ TEST(CommandLine, ArgumentsAreConvertedAndQuotedAsTheRuntimeSplitsThem) {
             "\x82\xA0 ?A \"two words\" \"\" \"a\\\\\\\"b\" \"end\\ x\\\\\"");
   const char* alone[] = {"game"};
   EXPECT_EQ(plat::CommandLineOf(1, alone), "");
+}
+
+// Our own table stands in for iconv where the C library lacks the code page:
+// it must read every byte sequence, and write every character, as iconv does.
+class Cp932Table : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    decoder = iconv_open("UTF-32LE", "CP932");
+    encoder = iconv_open("CP932", "UTF-32LE");
+  }
+  static void TearDownTestSuite() {
+    if (decoder != kNone) iconv_close(decoder);
+    if (encoder != kNone) iconv_close(encoder);
+  }
+  void SetUp() override {
+    if (decoder == kNone || encoder == kNone) GTEST_SKIP() << "this iconv has no CP932";
+  }
+  // What iconv makes of `in`, in a fresh state; empty when it refuses it.
+  static std::string Iconv(iconv_t cd, const std::string& in) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    char out[16];
+    char* inPtr = const_cast<char*>(in.data());
+    char* outPtr = out;
+    std::size_t inLeft = in.size(), outLeft = sizeof out;
+    if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) || inLeft)
+      return {};
+    return std::string(out, sizeof out - outLeft);
+  }
+
+  static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
+  static inline iconv_t decoder = kNone;
+  static inline iconv_t encoder = kNone;
+};
+
+TEST_F(Cp932Table, ReadsEveryByteAndEveryPairAsIconvDoes) {
+  int differ = 0;
+  // Every byte from 0x80 and every pair of bytes: a pair that is two
+  // characters (no lead byte) is no character of its own for either.
+  for (unsigned code = 0x80; code <= 0xFFFF; ++code) {
+    std::string bytes;
+    if (code >= 0x100) bytes += static_cast<char>(code >> 8);
+    bytes += static_cast<char>(code & 0xFF);
+    std::string out = Iconv(decoder, bytes);
+    char32_t expected = 0;
+    if (out.size() == 4) std::memcpy(&expected, out.data(), 4);
+    char32_t got = plat::Cp932TableDecode(code);
+    if (got != expected && ++differ <= 5)
+      ADD_FAILURE() << std::hex << "bytes 0x" << code << ": iconv U+" << unsigned(expected)
+                    << ", table U+" << unsigned(got);
+  }
+  EXPECT_EQ(differ, 0);
+}
+
+TEST_F(Cp932Table, WritesEveryCharacterAsIconvDoes) {
+  int differ = 0;
+  for (char32_t c = 0x80; c <= 0xFFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    std::string in(reinterpret_cast<const char*>(&c), 4);
+    std::string out = Iconv(encoder, in);
+    unsigned expected = 0;
+    for (char b : out) expected = expected << 8 | static_cast<unsigned char>(b);
+    if (out.size() > 2) expected = 0;
+    unsigned got = plat::Cp932TableEncode(c);
+    if (got != expected && ++differ <= 5)
+      ADD_FAILURE() << std::hex << "U+" << static_cast<unsigned>(c) << ": iconv 0x" << expected
+                    << ", table 0x" << got;
+  }
+  EXPECT_EQ(differ, 0);
 }
 
 }  // namespace

@@ -154,12 +154,16 @@ TEST_P(TableEffects, EveryPixelValueMatchesTheTables) {
       });
   // Strengths and the table block they pick: 31 - strength x 31, truncated.
   const std::pair<float, int> strengths[] = {{1.0f, 0}, {0.0f, 31}, {0.5f, 15}, {0.25f, 23}, {0.9f, 3}};
-  for (auto [strength, i] : strengths)
+  // Plain names, not a structured binding: the lambdas below capture them.
+  for (const auto& entry : strengths) {
+    const float strength = entry.first;
+    const int i = entry.second;
     run("additive " + std::to_string(strength),
         [&](int l, int r) { zuDraw::AddBlendAlpha(l, 0, strength, source, l, 0, r, 256); },
         [&](int ch, const std::uint8_t* s, const std::uint8_t* d) {
           return static_cast<unsigned>(AddTable[ch][i][s[ch]][d[ch]]);
         });
+  }
   run("additive", [&](int l, int r) { zuDraw::AddBlend(l, 0, source, l, 0, r, 256); },
       [&](int ch, const std::uint8_t* s, const std::uint8_t* d) {
         return static_cast<unsigned>(AddTable[ch][0][s[ch]][d[ch]]);

@@ -134,6 +134,7 @@ TEST(HelloInX, ACopyOfItsFolderBuiltAgainstTheInstalledPackagePlaysTheSame) {
 }
 
 TEST(HelloInX, BuiltByOneCompilerCommandWithPkgConfigItPlaysTheSame) {
+  ZU_SKIP_WITHOUT_GCC_FLAGS();
   TempFolder folder;
   std::string game = folder.path + "/game";
   fs::create_directories(game);

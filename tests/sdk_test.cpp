@@ -79,6 +79,7 @@ long long ModifiedNs(const std::string& file) {
 }
 
 TEST(Sdk, EveryInstalledHeaderCompilesOnItsOwn) {
+  ZU_SKIP_WITHOUT_GCC_FLAGS();
   TempFolder folder;
   std::string include = ZU_SDK_PREFIX "/include/zu", sources;
   std::set<std::string> headers = FilesBelow(include);
@@ -200,6 +201,7 @@ TEST(DebianPackage, AGameBuildsAgainstItsFilesWithTheCMakePackageAndWithPkgConfi
   EXPECT_NE(ReadAll(build + "/CMakeCache.txt").find("zu_DIR:PATH=" + usr), std::string::npos);
   EXPECT_TRUE(fs::exists(build + "/game"));
 
+  ZU_SKIP_WITHOUT_GCC_FLAGS();
   ASSERT_TRUE(Shell(std::string("'") + ZU_CXX + "' '" + source + "/game.cpp' -o '" + folder.path +
                         "/game-pc' " + PkgConfigZu(usr),
                     log))

@@ -4,7 +4,10 @@
 #include "platform/dsound/mix.h"
 
 // These loops run for every voice of every sound played: let them vectorise.
+// (clang has no such pragma; it vectorises them at -O2.)
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC optimize("O3")
+#endif
 
 #include <algorithm>
 #include <cmath>

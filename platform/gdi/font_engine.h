@@ -5,8 +5,11 @@
 // program's one drawing thread.
 //
 // By job: font_resolve.cpp matches LOGFONTs to faces and lists the families,
-// font_freetype.cpp rasterises glyphs, font_strike.cpp keeps them as spans
-// (the seam a backend fills, font_strike.h), font_paint.cpp paints them.
+// font_freetype.cpp rasterises glyphs, font_metrics.cpp computes GDI's
+// metrics from a face's numbers and keeps the resolved fonts (shared with
+// the browser's backend, platform/host/web/font_browser.cpp),
+// font_strike.cpp keeps glyphs as spans (the seam a backend fills,
+// font_strike.h), font_paint.cpp paints them.
 #pragma once
 
 #include <cstddef>

@@ -11,38 +11,17 @@
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
 #include <map>
 #include <memory>
 #include <tuple>
-#include <unordered_map>
 
 #include "platform/gdi/font_freetype.h"
+#include "platform/gdi/font_metrics.h"
 #include "platform/gdi/font_strike.h"
 
 namespace plat {
 
 namespace {
-
-constexpr LONG kDefaultCellHeight = 16;
-constexpr long long kMaxCellHeight = 4096;  // larger requests are drawn at this size
-constexpr BYTE kFixedFamily = 0x30;         // FF_MODERN
-constexpr BYTE kPitchVariable = 0x01;       // TMPF_FIXED_PITCH: set means variable pitch
-constexpr BYTE kVectorTrueType = 0x06;      // TMPF_VECTOR | TMPF_TRUETYPE
-
-// The two face names every program of this system asks for; fontconfig does
-// not know them, so they are ours to map onto the installed Japanese faces.
-struct DefaultFace {
-  const char* gdiName;  // code page 932
-  const char* family;
-  const char* generic;
-};
-constexpr DefaultFace kDefaultFaces[] = {
-    {"標準明朝", "IPAMincho", "serif"},
-    {"標準ゴシック", "IPAGothic", "sans-serif"},
-};
-
-long long RoundDiv(long long num, long long den) { return (2 * num + den) / (2 * den); }
 
 // A font file opened by FreeType, shared by all sizes of it. A face kept for
 // drawing is read through `stream` rather than mapped: a Japanese face's
@@ -96,49 +75,8 @@ struct Face {
   bool fixedPitch = false;
   int weight = FC_WEIGHT_REGULAR;  // fontconfig's scale
   bool italic = false;
+  FaceMetrics metrics;
 };
-
-struct FontKey {
-  LONG height, width, escapement, weight;
-  BYTE italic, underline, strikeOut, charSet;
-  char face[LF_FACESIZE];  // up to its NUL, the rest zero
-  bool operator==(const FontKey&) const = default;
-};
-static_assert(sizeof(FontKey) == 52, "FontKey is hashed as raw bytes");
-
-FontKey MakeKey(const LOGFONTA& lf) {
-  FontKey key{};
-  key.height = lf.lfHeight;
-  key.width = lf.lfWidth;
-  key.escapement = lf.lfEscapement;
-  key.weight = lf.lfWeight;
-  key.italic = lf.lfItalic;
-  key.underline = lf.lfUnderline;
-  key.strikeOut = lf.lfStrikeOut;
-  key.charSet = lf.lfCharSet;
-  for (int i = 0; i < LF_FACESIZE && lf.lfFaceName[i]; ++i) key.face[i] = lf.lfFaceName[i];
-  return key;
-}
-
-struct FontKeyHash {
-  std::size_t operator()(const FontKey& key) const {
-    std::uint64_t words[7] = {};
-    std::memcpy(words, &key, sizeof key);
-    std::uint64_t h = 0x9E3779B97F4A7C15ull;
-    for (std::uint64_t w : words) {
-      h ^= w;
-      h *= 0xFF51AFD7ED558CCDull;
-      h ^= h >> 32;
-    }
-    return static_cast<std::size_t>(h);
-  }
-};
-
-std::string FaceNameOf(const char (&name)[LF_FACESIZE]) {
-  std::size_t n = 0;
-  while (n < LF_FACESIZE && name[n]) ++n;
-  return std::string(name, n);
-}
 
 bool CoversJapanese(FcPattern* pattern) {
   FcLangSet* langs = nullptr;
@@ -146,89 +84,32 @@ bool CoversJapanese(FcPattern* pattern) {
          FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) != FcLangDifferentLang;
 }
 
-// Metrics of a face at a LOGFONT height, computed as GDI does: the cell is
-// the Windows ascent plus descent, scaled so that a positive height is the
-// cell and a negative one the em.
-struct Scaled {
-  int ppem = 1;
-  TEXTMETRICA tm{};
-  int underlineTop = 0;
-  int underlineRows = 1;
-};
-
-int BoldPixels(int ppem) { return std::max(1, (ppem + 12) / 24); }
-
-Scaled ScaleFace(const Face& face, LONG lfHeight, bool bold, bool synthBold, bool italic,
-                 BYTE tmCharSet) {
-  FT_Face ft = face.ft;
-  long long upem = ft->units_per_EM > 0 ? ft->units_per_EM : 2048;
-  long long a = 0, d = 0;
+// The face's numbers as FreeType reads them from its tables.
+FaceMetrics MetricsOf(FT_Face ft, int fcWeight, bool fixedPitch) {
+  FaceMetrics m;
+  m.unitsPerEm = ft->units_per_EM > 0 ? ft->units_per_EM : 2048;
   auto* os2 = static_cast<TT_OS2*>(FT_Get_Sfnt_Table(ft, FT_SFNT_OS2));
   auto* hhea = static_cast<TT_HoriHeader*>(FT_Get_Sfnt_Table(ft, FT_SFNT_HHEA));
-  if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0) {
-    a = os2->usWinAscent;
-    d = os2->usWinDescent;
-  } else if (hhea && hhea->Ascender - hhea->Descender > 0) {
-    a = hhea->Ascender;
-    d = -hhea->Descender;
-  } else if (ft->ascender - ft->descender > 0) {
-    a = ft->ascender;
-    d = -ft->descender;
-  } else {
-    a = upem * 4 / 5;
-    d = upem - a;
+  if (os2) {
+    m.hasOs2 = os2->version != 0xFFFF;
+    m.winAscent = os2->usWinAscent;
+    m.winDescent = os2->usWinDescent;
+    m.xAvgCharWidth = os2->xAvgCharWidth;
   }
-  long long cell = a + d;
-
-  long long h = lfHeight == 0 ? kDefaultCellHeight : lfHeight;
-  h = std::clamp(h, -kMaxCellHeight, kMaxCellHeight);
-  Scaled s;
-  long long ascent, descent, ppem;
-  if (h > 0) {
-    ppem = RoundDiv(h * upem, cell);
-    ascent = RoundDiv(h * a, cell);
-    descent = h - ascent;
-  } else {
-    ppem = -h;
-    ascent = RoundDiv(ppem * a, upem);
-    descent = RoundDiv(ppem * d, upem);
-  }
-  s.ppem = static_cast<int>(std::max(1ll, ppem));
-  auto scale = [&](long long units) { return static_cast<LONG>(RoundDiv(units * s.ppem, upem)); };
-
-  TEXTMETRICA& tm = s.tm;
-  tm.tmAscent = static_cast<LONG>(ascent);
-  tm.tmDescent = static_cast<LONG>(descent);
-  tm.tmHeight = tm.tmAscent + tm.tmDescent;
-  tm.tmInternalLeading = tm.tmHeight - s.ppem;
   if (hhea) {
-    long long gap = hhea->Line_Gap - (cell - (hhea->Ascender - hhea->Descender));
-    tm.tmExternalLeading = gap > 0 ? scale(gap) : 0;
+    m.hasHhea = true;
+    m.ascender = hhea->Ascender;
+    m.descender = hhea->Descender;
+    m.lineGap = hhea->Line_Gap;
   }
-  int extra = synthBold ? BoldPixels(s.ppem) : 0;
-  long long avg = os2 && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : upem / 2;
-  tm.tmAveCharWidth = scale(avg) + extra;
-  tm.tmMaxCharWidth = scale(std::max<long long>(0, ft->bbox.xMax - ft->bbox.xMin)) + extra;
-  tm.tmWeight = bold ? std::max(700, static_cast<int>(FcWeightToOpenType(face.weight)))
-                     : static_cast<LONG>(FcWeightToOpenType(face.weight));
-  tm.tmOverhang = 0;
-  tm.tmDigitizedAspectX = 96;
-  tm.tmDigitizedAspectY = 96;
-  tm.tmFirstChar = 0x20;
-  tm.tmLastChar = 0xFF;
-  tm.tmDefaultChar = 0x1F;
-  tm.tmBreakChar = 0x20;
-  tm.tmItalic = italic ? 1 : 0;
-  tm.tmPitchAndFamily = kVectorTrueType | (face.fixedPitch ? kFixedFamily : kPitchVariable);
-  tm.tmCharSet = tmCharSet;
-
-  // Underline: the face's position below the baseline, kept inside the cell.
-  long long pos = ft->underline_position ? -ft->underline_position : upem / 10;
-  s.underlineRows = std::max<int>(1, scale(std::max<long long>(0, ft->underline_thickness)));
-  s.underlineRows = std::min(s.underlineRows, std::max<int>(1, tm.tmHeight));
-  s.underlineTop = tm.tmAscent + scale(pos);
-  s.underlineTop = std::clamp(s.underlineTop, 0, std::max(0, int(tm.tmHeight) - s.underlineRows));
-  return s;
+  m.fallbackAscender = ft->ascender;
+  m.fallbackDescender = ft->descender;
+  m.bboxWidth = ft->bbox.xMax - ft->bbox.xMin;
+  m.underlinePosition = ft->underline_position;
+  m.underlineThickness = ft->underline_thickness;
+  m.weight = static_cast<int>(FcWeightToOpenType(fcWeight));
+  m.fixedPitch = fixedPitch;
+  return m;
 }
 
 class FontEngine {
@@ -245,17 +126,7 @@ class FontEngine {
   }
 
   const FontInstance* Resolve(const LOGFONTA& lf) {
-    // A program that makes the same font for every line hits this.
-    if (hasLast_ && std::memcmp(&lf, &lastLogFont_, sizeof lf) == 0) return last_;
-    FontKey key = MakeKey(lf);
-    lastLogFont_ = lf;
-    if (hasLast_ && key == lastKey_) return last_;
-    auto it = instances_.find(key);
-    if (it == instances_.end()) it = instances_.emplace(key, Build(lf)).first;
-    lastKey_ = key;
-    last_ = it->second;
-    hasLast_ = true;
-    return last_;
+    return instances_.Resolve(lf, [this](const LOGFONTA& l) { return Build(l); });
   }
 
   const std::vector<FontFamily>& Families() {
@@ -280,12 +151,7 @@ class FontEngine {
 
   FT_Library library_ = nullptr;
   FcConfig* config_ = nullptr;
-  std::unordered_map<FontKey, const FontInstance*, FontKeyHash> instances_;
-  std::deque<FontInstance> instanceStore_;
-  FontKey lastKey_{};
-  LOGFONTA lastLogFont_{};
-  const FontInstance* last_ = nullptr;
-  bool hasLast_ = false;
+  FontInstances instances_;
   std::map<std::string, Match> matches_;
   std::map<std::string, std::unique_ptr<Face>> faces_;
   std::map<std::tuple<Face*, int, int, bool>, std::unique_ptr<FontStrike>> strikes_;
@@ -347,6 +213,7 @@ std::unique_ptr<Face> FontEngine::NewFace(FcPattern* pattern, const char* file, 
   int slant = FC_SLANT_ROMAN;
   FcPatternGetInteger(pattern, FC_SLANT, 0, &slant);
   face->italic = slant != FC_SLANT_ROMAN;
+  if (face->ft) face->metrics = MetricsOf(face->ft, face->weight, face->fixedPitch);
   return face;
 }
 
@@ -426,18 +293,10 @@ const FontInstance* FontEngine::Build(const LOGFONTA& lf) {
   if (!m.face) return nullptr;
   bool japanese = lf.lfCharSet == SHIFTJIS_CHARSET || lf.lfCharSet == DEFAULT_CHARSET;
   BYTE charSet = japanese && m.face->japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET;
-  Scaled s = ScaleFace(*m.face, lf.lfHeight, bold, m.synthBold, italic, charSet);
-  FontInstance& font = instanceStore_.emplace_back();
-  font.strike = StrikeFor(m.face, s.ppem, m.synthBold ? BoldPixels(s.ppem) : 0, m.synthItalic);
-  font.metrics = s.tm;
-  font.metrics.tmUnderlined = lf.lfUnderline ? 1 : 0;
-  font.underline = lf.lfUnderline != 0;
-  font.underlineTop = s.underlineTop;
-  font.underlineRows = s.underlineRows;
-  long esc = lf.lfEscapement % 3600;
-  font.escapement = static_cast<int>(esc < 0 ? esc + 3600 : esc);
-  font.family = m.face->family;
-  font.file = m.face->file;
+  Scaled s = ScaleFace(m.face->metrics, lf.lfHeight, bold, m.synthBold, italic, charSet);
+  FontInstance& font = instances_.Add();
+  FillInstance(font, StrikeFor(m.face, s.ppem, m.synthBold ? BoldPixels(s.ppem) : 0, m.synthItalic),
+               s, lf, m.face->family, m.face->file);
   return &font;
 }
 
@@ -513,21 +372,7 @@ void FontEngine::BuildFamilies() {
     if (open == faces_.end()) passing = NewFace(e.best, where.file, where.index, false);
     const Face* face = open != faces_.end() ? open->second.get() : passing.get();
     if (!face->ft) continue;
-    FontFamily f;
-    f.utf8Name = name;
-    std::string cp932 = Utf8ToCp932(name);
-    std::memcpy(f.logFont.lfFaceName, cp932.data(), cp932.size());
-    BYTE charSet = e.japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET;
-    Scaled s = ScaleFace(*face, kDefaultCellHeight, false, false, false, charSet);
-    f.metrics = s.tm;
-    f.logFont.lfHeight = s.tm.tmHeight;
-    f.logFont.lfWidth = s.tm.tmAveCharWidth;
-    f.logFont.lfWeight = s.tm.tmWeight;
-    f.logFont.lfCharSet = charSet;
-    f.logFont.lfOutPrecision = 3;   // OUT_STROKE_PRECIS
-    f.logFont.lfClipPrecision = 2;  // CLIP_STROKE_PRECIS
-    f.logFont.lfQuality = 1;        // DRAFT_QUALITY
-    f.logFont.lfPitchAndFamily = face->fixedPitch ? (kFixedFamily | 1) : 2;
+    FontFamily f = MakeFamily(name, face->metrics, e.japanese);
     families_.push_back(std::move(f));
   }
   FcFontSetDestroy(set);

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/kernel/cp932_table.h"
+
 namespace plat {
 
 namespace {
@@ -29,14 +31,20 @@ bool ConvertOne(iconv_t cd, const char* bytes, std::size_t n, char* out, std::si
 }
 
 // Unicode of every single byte (index < 256) and every lead/trail pair
-// (index lead << 8 | trail), built once through iconv; kBadChar where none.
+// (index lead << 8 | trail), built once through iconv, or from our own table
+// where iconv lacks the code page; kBadChar where none.
 const std::vector<char32_t>& DecodeTable() {
   static const std::vector<char32_t> table = [] {
     std::vector<char32_t> t(0x10000, kBadChar);
     for (int c = 0; c < 0x80; ++c) t[c] = static_cast<char32_t>(c);
     iconv_t cd = iconv_open("UTF-32LE", "CP932");
-    if (cd == kNoConverter) return t;
     auto decode = [&](const char* bytes, std::size_t n) -> char32_t {
+      if (cd == kNoConverter) {
+        unsigned code = static_cast<unsigned char>(bytes[0]);
+        if (n == 2) code = code << 8 | static_cast<unsigned char>(bytes[1]);
+        char32_t c = Cp932TableDecode(code);
+        return c ? c : kBadChar;
+      }
       char32_t out[2] = {kBadChar, 0};
       std::size_t size = sizeof out;
       if (!ConvertOne(cd, bytes, n, reinterpret_cast<char*>(out), size) || size != sizeof(char32_t))
@@ -56,7 +64,7 @@ const std::vector<char32_t>& DecodeTable() {
         t[(lead << 8) | trail] = decode(b, 2);
       }
     }
-    iconv_close(cd);
+    if (cd != kNoConverter) iconv_close(cd);
     return t;
   }();
   return table;
@@ -73,7 +81,10 @@ std::array<std::atomic<std::uint16_t>, 0x10000> encoded{};
 std::uint16_t AskIconv(char32_t c) {
   static std::mutex lock;
   static iconv_t cd = iconv_open("CP932", "UTF-32LE");
-  if (cd == kNoConverter) return kNone;
+  if (cd == kNoConverter) {
+    std::uint16_t bytes = Cp932TableEncode(c);
+    return bytes ? bytes : kNone;
+  }
   std::lock_guard<std::mutex> guard(lock);
   char out[4];
   std::size_t size = sizeof out;

@@ -128,8 +128,9 @@ void GlobalMemoryStatus(MEMORYSTATUS* status) {
   status->dwAvailPhys = avail;
   status->dwTotalPageFile = total + si.totalswap * unit;
   status->dwAvailPageFile = avail + si.freeswap * unit;
-  // A 64-bit program's user address space, 128 TiB as on Windows.
-  constexpr unsigned long long kUserSpace = 0x7FFFFFFE0000ull;
+  // The user address space as on Windows: 128 TiB for a 64-bit program, 2 GiB
+  // for a 32-bit one (the web build).
+  constexpr unsigned long long kUserSpace = sizeof(void*) == 8 ? 0x7FFFFFFE0000ull : 0x7FFE0000ull;
   unsigned long long used = plat::VirtualInUse();
   status->dwTotalVirtual = kUserSpace;
   status->dwAvailVirtual = used < kUserSpace ? kUserSpace - used : 0;

@@ -27,6 +27,14 @@ bool Shell(const std::string& line, const std::string& log);
 // both worked. What they said is in `build`.log.
 bool CMakeBuild(const std::string& source, const std::string& build, const std::string& prefix);
 
+// zu.pc's code page flags are GCC's: under another compiler a game gets its
+// literals from the build's converter, which one compiler command lacks.
+#if defined(__clang__)
+#define ZU_SKIP_WITHOUT_GCC_FLAGS() GTEST_SKIP() << "pkg-config's code page flags need GCC"
+#else
+#define ZU_SKIP_WITHOUT_GCC_FLAGS() static_cast<void>(0)
+#endif
+
 // The compile and link flags of zu.pc below `prefix`, as
 // $(pkg-config --cflags --libs zu) gives them to a shell command.
 std::string PkgConfigZu(const std::string& prefix, const std::string& what = "--cflags --libs");
